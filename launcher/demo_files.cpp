@@ -1,0 +1,6 @@
+// Demo file check and write test.
+#include "launcher.h"
+
+void CheckDemoFiles() {}
+
+void ReportNoWriteAccess() { EndProgram(0); }

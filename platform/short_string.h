@@ -1,0 +1,45 @@
+// ShortString: text of at most 255 bytes, its length in chars[0] and its
+// characters in chars[1] onwards. Positions are counted from 1. Every store
+// and every join cuts to the room there is; nothing ever overflows.
+#pragma once
+
+#include <stdint.h>
+
+typedef uint8_t Byte;
+typedef uint16_t Word;
+
+const Word ShortStringCapacity = 255;
+
+struct ShortString {
+    Byte chars[256];
+};
+
+// Number of characters held.
+inline Byte StringLength(const ShortString& s) { return s.chars[0]; }
+
+// Character at position 1..length; 0 outside the text.
+inline Byte CharAt(const ShortString& s, Word position) {
+    return (position >= 1 && position <= s.chars[0]) ? s.chars[position] : 0;
+}
+
+// Store a NUL-terminated text, cut to 255 characters.
+void SetString(ShortString& target, const char* text);
+
+// Store a text into a ShortString declared with room for `maximum` (<= 255).
+void StoreString(ShortString& target, const ShortString& source, Byte maximum);
+
+// Append a text or one character; whatever does not fit in 255 is cut.
+void AppendString(ShortString& target, const ShortString& tail);
+void AppendText(ShortString& target, const char* tail);
+void AppendChar(ShortString& target, Byte character);
+
+// target = first + second, cut to 255. target may be first or second.
+void JoinStrings(ShortString& target, const ShortString& first, const ShortString& second);
+
+// The part of `source` from `first` (counted from 1) of `count` characters,
+// only as far as it lies inside the text. target may be source.
+void TakePart(ShortString& target, const ShortString& source, Word first, Word count);
+
+// Same length and the same bytes; letter case counts.
+bool SameString(const ShortString& a, const ShortString& b);
+bool SameText(const ShortString& a, const char* text);
