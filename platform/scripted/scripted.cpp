@@ -16,6 +16,7 @@ struct ScriptState {
     bool virtualMode = false;
     std::function<void(const ScriptedRun&)> player;
     std::string transcript;
+    std::string unchecked;
     std::vector<ScriptedRun> runs;
     int clockReads = 0;
     int dateReads = 0;
@@ -84,6 +85,7 @@ void ScriptProcessor(bool is386, bool virtualMode) {
 }
 void ScriptOnRun(std::function<void(const ScriptedRun&)> player) { State.player = std::move(player); }
 const std::string& ScriptTranscript() { return State.transcript; }
+const std::string& ScriptUncheckedOutput() { return State.unchecked; }
 const std::vector<ScriptedRun>& ScriptRuns() { return State.runs; }
 int ScriptClockReads() { return State.clockReads; }
 int ScriptDateReads() { return State.dateReads; }
@@ -103,6 +105,7 @@ void StartPlatform() {}
 void ConsoleWriteChar(Byte character) {
     CheckBreak();
     State.transcript += static_cast<char>(character);
+    if (!State.consoleCheck) State.unchecked += static_cast<char>(character);
     if (WriteConsoleCell(character)) ++State.bells;
 }
 

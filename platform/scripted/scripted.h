@@ -43,7 +43,8 @@ void ScriptProcessor(bool is386, bool virtualMode);
 void ScriptOnRun(std::function<void(const ScriptedRun&)> player);
 
 // What happened.
-const std::string& ScriptTranscript();  // every console byte written
+const std::string& ScriptTranscript();       // every console byte written
+const std::string& ScriptUncheckedOutput();  // the console bytes written with the check off
 const std::vector<ScriptedRun>& ScriptRuns();
 int ScriptClockReads();          // GetClockTime calls
 int ScriptDateReads();           // GetCalendarDate calls
