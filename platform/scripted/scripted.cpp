@@ -25,6 +25,7 @@ struct ScriptState {
     int lineReads = 0;
     bool cursorHidden = false;
     int bells = 0;
+    int cellWritesOutside = 0;
     bool consoleCheck = true;
     InterruptVector vectors[256] = {};
 };
@@ -95,6 +96,7 @@ int ScriptLineReads() { return State.lineReads; }
 bool ScriptCursorHidden() { return State.cursorHidden; }
 int ScriptBells() { return State.bells; }
 size_t ScriptKeysLeft() { return State.keys.size(); }
+int ScriptCellWritesOutside() { return State.cellWritesOutside; }
 Byte ScreenChar(Byte column, Byte row) { return ScreenCells[(row * ScreenColumns + column) * 2]; }
 Byte ScreenAttr(Byte column, Byte row) { return ScreenCells[(row * ScreenColumns + column) * 2 + 1]; }
 
@@ -158,7 +160,10 @@ void SetTextMode3() {
 }
 
 void WriteScreenCell(Word index, Byte character, Byte attribute) {
-    if (index >= ScreenCellCount) return;
+    if (index >= ScreenCellCount) {
+        ++State.cellWritesOutside;
+        return;
+    }
     ScreenCells[index * 2] = character;
     ScreenCells[index * 2 + 1] = attribute;
 }

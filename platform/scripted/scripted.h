@@ -54,6 +54,7 @@ int ScriptLineReads();           // ConsoleReadLine calls
 bool ScriptCursorHidden();
 int ScriptBells();
 size_t ScriptKeysLeft();
+int ScriptCellWritesOutside();  // WriteScreenCell calls with an index of 2000 or more
 
 // One cell of the in-memory screen.
 Byte ScreenChar(Byte column, Byte row);
