@@ -6,27 +6,10 @@
 #include "launch.h"
 #include "setup.h"
 
-namespace {
-void Fill(ShortString list[], std::initializer_list<const char*> texts) {
-    int i = 0;
-    for (const char* text : texts) SetString(list[i++], text);
-}
-}  // namespace
-
 void LaunchTest::SetUp() {
     ScriptedTest::SetUp();
-    Fill(SoundCardList,
-         {"Gravis Ultrasound", "Stereo Soundblaster 16 ASP", "Mono Soundblaster 16 ASP", "Stereo Soundblaster Pro",
-          "Mono Soundblaster Pro", "Soundblaster", "PAS (Doing Soundblaster emulation!)", "No sound"});
-    Fill(IrqList, {"IRQ #2", "IRQ #3", "IRQ #4", "IRQ #5", "IRQ #7", "IRQ #8", "IRQ #10", "IRQ #11", "IRQ #12",
-                   "IRQ #13", "IRQ #14", "IRQ #15"});
-    Fill(PortList, {"200 hex", "210 hex", "220 hex", "230 hex", "240 hex", "250 hex", "260 hex", "270 hex", "280 hex",
-                    "290 hex", "2A0 hex", "2B0 hex"});
-    Fill(SampleRateList,
-         {"8000", "10000", "12000", "14000", "16000", "18000", "20000", "22000", "26000", "32000", "38000", "44000"});
-    Fill(DmaList, {"0", "1", "3", "5", "6", "7"});
-    Fill(SerialPortList, {"3F8 hex(COM1)", "2F8 hex(COM2)", "3E8 hex(COM3)", "2E8 hex(COM4)"});
-    Fill(StartList, {"Start \"Quendral\"!", "Exit to DOS!!"});
+    // The lists as the setup builds them: the response file reads their texts back.
+    PrepareSetup();
     SundayEnding = false;
 }
 

@@ -20,7 +20,8 @@ struct SetupAnswers {
     Byte serial;
 };
 
-// A scripted machine in a fresh directory, with the option lists filled.
+// A scripted machine in a fresh directory, prepared for the setup: text
+// mode, cursor hidden, option lists filled.
 class LaunchTest : public ScriptedTest {
 protected:
     void SetUp() override;

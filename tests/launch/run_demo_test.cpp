@@ -21,8 +21,6 @@ protected:
         LaunchTest::SetUp();
         Choose({1, 1, 2, 6, 1, 0});  // the worked example of the Stereo Soundblaster 16 ASP
         // The setup screen as the question loop leaves it.
-        SetTextMode3();
-        HideCursor();
         for (Word i = 0; i < ScreenCellCount; ++i) WriteScreenCell(i, 0xB1, 0x1F);
         SetTextColor(14);
         SetTextBackground(1);
