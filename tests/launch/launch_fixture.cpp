@@ -40,18 +40,3 @@ std::string LaunchTest::MainPartFile(const std::string& line3, const std::string
     return "; This is a temporary file. Please delete it.\r\n\r\n" + line3 + "\r\n" + line4 +
            "\r\n/  /SH:QUENDRAL.07H\r\n/  /SH:QUENDRAL.08H\r\n/  /SH:QUENDRAL.09H\r\n/\r\n";
 }
-
-FileSizeLimit::FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &previous_);
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &previousAction_);
-    struct rlimit limit = previous_;
-    limit.rlim_cur = bytes;
-    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-}
-
-FileSizeLimit::~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &previous_);
-    sigaction(SIGXFSZ, &previousAction_, nullptr);
-}

@@ -1,10 +1,7 @@
 // Helpers for the launch tests: answers given as list positions, expected
-// response files read from the data directory, a limit on file sizes.
+// response files read from the data directory.
 #pragma once
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <string>
 
 #include "launch.h"
@@ -37,19 +34,4 @@ protected:
 
     // The first run's file from its third and fourth lines.
     static std::string MainPartFile(const std::string& line3, const std::string& line4);
-};
-
-// Files written by this process may grow to `bytes` and no further: a write
-// past it fails (EFBIG, SIGXFSZ ignored), as on a medium that is full. The
-// previous limit and signal action come back when the object goes.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes);
-    ~FileSizeLimit();
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    struct rlimit previous_;
-    struct sigaction previousAction_;
 };

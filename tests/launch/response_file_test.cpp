@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include "file_size_limit.h"
 #include "launch.h"
 #include "launch_fixture.h"
 #include "setup.h"
