@@ -1,0 +1,53 @@
+#include <fstream>
+#include <sstream>
+
+#include "launch.h"
+#include "launcher.h"
+#include "setup.h"
+#include "test_support.h"
+
+namespace {
+std::string ExpectedFile(const std::string& name) {
+    std::ifstream in(std::string(EXPECTED_DIR) + "/" + name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+using MainSequence = ScriptedTest;
+
+// The whole run on a Sunday morning: the notice and its prompt, a setup for
+// the Stereo Soundblaster 16 ASP with the values proposed for it, both runs
+// of the player, and the ending's file naming the Sunday tune.
+TEST_F(MainSequence, WholeRunEndsWithZeroAfterTwoRuns) {
+    for (const char* name :
+         {"QUENDRAL.EXE", "QUENDRAL.00H", "QUENDRAL.01H", "QUENDRAL.02H", "QUENDRAL.03H", "QUENDRAL.04H",
+          "QUENDRAL.05H", "QUENDRAL.06H", "QUENDRAL.07H", "QUENDRAL.08H", "QUENDRAL.09H", "QUENDRAL.0AH"})
+        WriteFile(name, "");
+    ScriptDate(2026, 3, 1, 0);
+    ScriptTime(9, 30, 0, 0);
+    ScriptKeys("\r");             // the prompt
+    ScriptExtendedKey(ScanDown);  // question 1: the second card
+    ScriptKeys("\r\r\r\r\r\r");   // questions 1, 2, 3, 4, 5 and 7
+    std::vector<std::string> files;
+    ScriptOnRun([&files](const ScriptedRun&) { files.push_back(ReadFile("QUENDRAL.BAK")); });
+
+    EXPECT_EQ(RunToEnd(RunLauncher), 0);
+
+    ASSERT_EQ(ScriptRuns().size(), 2u);
+    for (const ScriptedRun& run : ScriptRuns()) {
+        EXPECT_EQ(run.path, "QUENDRAL.00H");
+        EXPECT_EQ(run.tail, "@QUENDRAL.BAK");
+    }
+    std::string ending = ExpectedFile("sb16-stereo-ending.bak");
+    ending.replace(ending.find("QUENDRAL.02H"), 12, "QUENDRAL.03H");
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0], ExpectedFile("sb16-stereo-main.bak"));
+    EXPECT_EQ(files[1], ending);
+    std::string transcript = ScriptTranscript();
+    EXPECT_EQ(transcript.rfind("Confirm by pressing ENTER: \r\n"), transcript.size() - 46) << transcript;
+    EXPECT_TRUE(transcript.ends_with("-PELTRANOX v85-\r\n")) << transcript;
+    EXPECT_FALSE(FileExists("QUENDRAL.BAK"));
+    EXPECT_EQ(ScriptKeysLeft(), 0u);
+}
+}  // namespace
