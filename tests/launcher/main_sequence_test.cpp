@@ -44,9 +44,12 @@ TEST_F(MainSequence, WholeRunEndsWithZeroAfterTwoRuns) {
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files[0], ExpectedFile("sb16-stereo-main.bak"));
     EXPECT_EQ(files[1], ending);
-    std::string transcript = ScriptTranscript();
-    EXPECT_EQ(transcript.rfind("Confirm by pressing ENTER: \r\n"), transcript.size() - 46) << transcript;
-    EXPECT_TRUE(transcript.ends_with("-PELTRANOX v85-\r\n")) << transcript;
+    EXPECT_EQ(ScriptTranscript(),
+              "NOTE: The ending music has been temporarily changed.\r\n"
+              "It's Sunday morning, and we thought the usual ending tune would feel a bit\r\n"
+              "unsuitable.\a\r\n"
+              "Confirm by pressing ENTER: \r\n"
+              "-PELTRANOX v85-\r\n");
     EXPECT_FALSE(FileExists("QUENDRAL.BAK"));
     EXPECT_EQ(ScriptKeysLeft(), 0u);
 }
