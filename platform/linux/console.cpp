@@ -1,0 +1,207 @@
+// The console: before the setup screen, plain lines on standard output and
+// lines read from standard input; while the screen is up, characters at the
+// cursor in the current colours on the cell buffer. The text written since
+// the screen was last cleared is kept, to be printed again at the end once
+// the terminal is given back. Ctrl-C is acted on here.
+#include <curses.h>
+#include <errno.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include "posix_files.h"
+#include "terminal.h"
+#include "terminal_maps.h"
+#include "text_screen.h"
+
+extern "C" char __executable_start;  // start of the program's image, from the linker
+
+static bool ConsoleCheck = true;
+static bool PendingReturn;  // a CR written to standard output, waiting to see whether LF follows
+static Byte Tail[2048];
+static Word TailLength;
+
+static uintptr_t CallerPlace(void* address) {
+    return reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(&__executable_start);
+}
+
+// Writes all of `text`; false with errno set when the output failed.
+static bool WriteAll(int fd, const char* text, size_t length) {
+    while (length > 0) {
+        ssize_t n = write(fd, text, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        text += n;
+        length -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Console bytes as plain text on standard output; a failure ends the
+// program while the check is on.
+static void WritePlain(const Byte* text, size_t length, uintptr_t place) {
+    char out[(ShortStringCapacity + 2) * 8];
+    while (length > 0) {
+        size_t part = length < 64 ? length : 64;
+        size_t n = PlainConsoleText(text, part, OutputIsTerminal, PendingReturn, out, sizeof out);
+        if (!WriteAll(STDOUT_FILENO, out, n) && ConsoleCheck) RuntimeError(StatusForErrno(errno), place);
+        text += part;
+        length -= part;
+    }
+}
+
+static void KeepInTail(Byte character) {
+    if (TailLength == sizeof Tail) {
+        // Keep the later half: the end of the text is what matters at the prompt.
+        memmove(Tail, Tail + sizeof Tail / 2, sizeof Tail / 2);
+        TailLength = sizeof Tail / 2;
+    }
+    Tail[TailLength++] = character;
+}
+
+// One console character onto the setup screen.
+static void WriteOnScreen(Byte character) {
+    KeepInTail(character);
+    if (WriteConsoleCell(character)) beep();
+}
+
+static void WriteConsoleBytes(const Byte* text, size_t length, uintptr_t place) {
+    CheckBreak();
+    if (ScreenStarted) {
+        for (size_t i = 0; i < length; ++i) WriteOnScreen(text[i]);
+        return;
+    }
+    WritePlain(text, length, place);
+}
+
+void ConsoleWrite(const ShortString& text) {
+    WriteConsoleBytes(text.chars + 1, StringLength(text), CallerPlace(__builtin_return_address(0)));
+}
+
+void ConsoleWriteChar(Byte character) { WriteConsoleBytes(&character, 1, CallerPlace(__builtin_return_address(0))); }
+
+void ConsoleWriteLine(const ShortString& text) {
+    Byte line[ShortStringCapacity + 2];
+    memcpy(line, text.chars + 1, StringLength(text));
+    line[StringLength(text)] = 13;
+    line[StringLength(text) + 1] = 10;
+    WriteConsoleBytes(line, StringLength(text) + 2u, CallerPlace(__builtin_return_address(0)));
+}
+
+void SetConsoleCheck(bool on) { ConsoleCheck = on; }
+
+// A line from standard input before the setup screen; the terminal's cooked
+// mode echoes and edits it. The end of input counts as ENTER.
+static void ReadPlainLine(uintptr_t place) {
+    bool newline = false;
+    sigset_t previous;
+    BlockWaitSignals(previous);
+    for (;;) {
+        CheckBreak();
+        WaitForInput(previous);
+        CheckBreak();
+        Byte byte;
+        ssize_t n = read(STDIN_FILENO, &byte, 1);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n < 0) {
+            int error = errno;
+            UnblockWaitSignals(previous);
+            if (ConsoleCheck) RuntimeError(StatusForErrno(error), place);
+            break;
+        }
+        if (n == 0) break;
+        if (byte == '\n') {
+            newline = true;
+            break;
+        }
+    }
+    UnblockWaitSignals(previous);
+    // The terminal echoed the ENTER; otherwise end the line here.
+    if (!newline || !InputIsTerminal) WritePlain(reinterpret_cast<const Byte*>("\r\n"), 2, place);
+}
+
+void ConsoleReadLine() {
+    uintptr_t place = CallerPlace(__builtin_return_address(0));
+    CheckBreak();
+    if (!ScreenStarted) {
+        ReadPlainLine(place);
+        return;
+    }
+    int held = 0;
+    for (;;) {
+        Byte key = ReadKeystroke();
+        if (key == KeyExtended) {
+            ReadKeystroke();  // an extended key edits nothing
+            continue;
+        }
+        if (key == KeyEnter) break;
+        if (key == KeyBackspace) {
+            if (held > 0) {
+                --held;
+                WriteOnScreen(8);
+                WriteOnScreen(' ');
+                WriteOnScreen(8);
+            }
+        } else if (key >= 32 && held < 126) {
+            ++held;
+            WriteOnScreen(key);
+        }
+    }
+    WriteOnScreen(13);
+    WriteOnScreen(10);
+}
+
+void SetTextColor(Byte color) { CurrentAttribute = static_cast<Byte>((CurrentAttribute & 0x70) | (color & 0x0F)); }
+
+void SetTextBackground(Byte color) {
+    CurrentAttribute = static_cast<Byte>((CurrentAttribute & 0x8F) | ((color & 0x07) << 4));
+}
+
+void ClearScreen() {
+    ClearCells(CurrentAttribute);
+    ClearConsoleTail();
+}
+
+void ClearConsoleTail() { TailLength = 0; }
+
+void PrintConsoleTail() {
+    if (TailLength == 0) return;
+    bool pending = false;
+    if (Tail[TailLength - 1] != 10) KeepInTail(10);  // leave the shell prompt on a line of its own
+    static char out[sizeof Tail * 8];
+    size_t n = PlainConsoleText(Tail, TailLength, OutputIsTerminal, pending, out, sizeof out);
+    WriteAll(STDOUT_FILENO, out, n);
+    TailLength = 0;
+}
+
+// Ctrl-C: the typed-ahead keys go, "^C" and a line end are written, and
+// the program ends with 255.
+[[noreturn]] static void EndWithBreak() {
+    BreakPending = 0;
+    DiscardTypedKeys();
+    if (TerminalTaken) {
+        for (const char* p = "^C\r\n"; *p; ++p) WriteOnScreen(static_cast<Byte>(*p));
+        EndProgram(255);
+    }
+    // In cooked mode the terminal has already shown "^C" itself.
+    const char* text = BreakWasEchoed() ? "\n" : "^C\n";
+    WriteAll(STDOUT_FILENO, text, strlen(text));
+    exit(255);
+}
+
+void CheckBreak() {
+    if (BreakPending) EndWithBreak();
+}
+
+void RuntimeError(Word status, uintptr_t place) {
+    RestoreTerminal();
+    char text[64];
+    FormatRuntimeError(status, place, text, sizeof text - 1);
+    size_t length = strlen(text);
+    text[length++] = '\n';
+    WriteAll(STDERR_FILENO, text, length);
+    exit(status & 0xFF);
+}

@@ -1,0 +1,156 @@
+// Keys: curses keys (keypad mode) turned into PC key bytes. An extended key
+// is 0 followed by its scan code; both wait in a small queue, so the scan
+// code comes at once on the next read. Keys typed ahead stay in the
+// terminal's input until read, like the BIOS keyboard buffer.
+#include <curses.h>
+#include <errno.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "terminal.h"
+#include "terminal_maps.h"
+
+static Byte Queue[4];
+static int QueueCount;
+static bool InputEnded;  // standard input at its end, before the setup screen
+
+static void Enqueue(const Byte* bytes, int count) {
+    for (int i = 0; i < count && QueueCount < static_cast<int>(sizeof Queue); ++i) Queue[QueueCount++] = bytes[i];
+}
+
+static Byte Dequeue() {
+    Byte first = Queue[0];
+    for (int i = 1; i < QueueCount; ++i) Queue[i - 1] = Queue[i];
+    --QueueCount;
+    return first;
+}
+
+void BlockWaitSignals(sigset_t& previous) {
+    sigset_t wait;
+    sigemptyset(&wait);
+    sigaddset(&wait, SIGINT);
+    sigaddset(&wait, SIGWINCH);
+    sigprocmask(SIG_BLOCK, &wait, &previous);
+}
+
+void UnblockWaitSignals(const sigset_t& previous) { sigprocmask(SIG_SETMASK, &previous, nullptr); }
+
+// The terminal is gone: end as the hang-up signal ends the program.
+[[noreturn]] static void EndOnHangUp(const sigset_t& previous) {
+    UnblockWaitSignals(previous);
+    raise(SIGHUP);
+    RestoreTerminal();
+    _exit(128 + SIGHUP);
+}
+
+void WaitForInput(const sigset_t& previous) {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    int ready = ppoll(&input, 1, nullptr, &previous);
+    // Before the setup screen, plain reads meet the end of input themselves.
+    if (!ScreenStarted) return;
+    if ((ready < 0 && errno != EINTR) || (ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL))))
+        EndOnHangUp(previous);
+}
+
+// One key from curses without waiting; ERR when none.
+static int NextCursesKey(wint_t& key) {
+    int kind = wget_wch(stdscr, &key);
+    if (kind == KEY_CODE_YES && key == KEY_RESIZE) RelayoutScreen();
+    return kind;
+}
+
+// After an ESC: reads what followed it at once (a sequence curses did not
+// know, or an Alt chord) to its end. Returns true when there was such a
+// sequence, which is then ignored, false for a lone ESC.
+static bool SkipEscapeSequence() {
+    int sequence[16];
+    size_t length = 0;
+    for (;;) {
+        wint_t key;
+        int kind = NextCursesKey(key);
+        if (kind == ERR && length > 0) {
+            // The rest of a sequence may still be on its way.
+            pollfd input{STDIN_FILENO, POLLIN, 0};
+            if (poll(&input, 1, 50) > 0) kind = NextCursesKey(key);
+        }
+        if (kind == ERR) return length > 0;
+        sequence[length++] = kind == KEY_CODE_YES ? static_cast<int>(key) + 0x100 : static_cast<int>(key);
+        if (EscapeSequenceComplete(sequence, length) || length == sizeof sequence / sizeof sequence[0]) return true;
+    }
+}
+
+// Moves one key from curses into the queue; false when no key is waiting.
+// Keys a PC keyboard does not have are skipped.
+static bool FetchCursesKey() {
+    for (;;) {
+        wint_t key;
+        int kind = NextCursesKey(key);
+        if (kind == ERR) return false;
+        if (kind == OK && key == KeyEscape) {
+            if (SkipEscapeSequence()) continue;
+            Byte escape = KeyEscape;
+            Enqueue(&escape, 1);
+            return true;
+        }
+        Byte bytes[2];
+        int count = PcKeyBytes(kind == KEY_CODE_YES, key, bytes);
+        if (count == 0) continue;
+        Enqueue(bytes, count);
+        return true;
+    }
+}
+
+// Before the setup screen: one byte of standard input into the queue.
+static void ReadInputByte() {
+    Byte byte;
+    ssize_t n = read(STDIN_FILENO, &byte, 1);
+    if (n < 0 && errno == EINTR) return;
+    if (n <= 0) {
+        InputEnded = true;
+        return;
+    }
+    Byte bytes[2];
+    int count = PcKeyBytes(false, byte, bytes);
+    Enqueue(bytes, count);
+}
+
+// True when a key can be taken without waiting (fetching it if need be).
+static bool KeyAvailable() {
+    if (QueueCount > 0) return true;
+    if (ScreenStarted) return FetchCursesKey();
+    if (InputEnded) return false;
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (poll(&input, 1, 0) > 0) ReadInputByte();
+    return QueueCount > 0;
+}
+
+Byte ReadKeystroke() {
+    sigset_t previous;
+    BlockWaitSignals(previous);
+    for (;;) {
+        CheckBreak();
+        if (KeyAvailable()) break;
+        if (!ScreenStarted && InputEnded) {
+            UnblockWaitSignals(previous);
+            return KeyEnter;  // no more input: as if ENTER
+        }
+        PushScreen();
+        WaitForInput(previous);
+    }
+    UnblockWaitSignals(previous);
+    return Dequeue();
+}
+
+bool KeystrokeWaiting() {
+    CheckBreak();
+    return KeyAvailable();
+}
+
+void DiscardTypedKeys() {
+    QueueCount = 0;
+    if (TerminalTaken)
+        flushinp();
+    else if (InputIsTerminal && !ScreenStarted)
+        tcflush(STDIN_FILENO, TCIFLUSH);
+}

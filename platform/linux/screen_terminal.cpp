@@ -1,0 +1,264 @@
+// The setup screen on the terminal through curses. The 80x25 field is the
+// cell buffer of text_screen.h (character and attribute per cell); it is
+// drawn centred in the window, on black, whenever the program is about to
+// wait. Only cells that changed since the last push go to curses, and
+// curses sends only what differs from the terminal's contents. A window
+// smaller than the field shows a notice instead until it fits again.
+#include <curses.h>
+#include <locale.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <term.h>
+#include <unistd.h>
+
+#include "terminal.h"
+#include "terminal_maps.h"
+#include "text_screen.h"
+
+bool ScreenStarted;
+
+static SCREEN* Terminal;
+static ColourDepth Depth;
+static bool FieldFits;
+static int FieldLeft;
+static int FieldTop;
+static Byte Shown[ScreenCellCount * 2];  // the cells as last handed to curses
+static bool ShownValid;                  // false: hand every cell over again
+static bool CursorWanted = true;         // the cursor shape asks for a visible cursor
+static int CursorApplied = -1;           // what curs_set was last told; -1 not yet
+
+// Curses attributes and colour pair of each attribute byte, made on first use.
+static bool LookReady[256];
+static attr_t LookAttributes[256];
+static short LookPair[256];
+static short PairOfColours[16 * 8];  // by foreground * 8 + background; 0 = not made yet
+static short NextPair = 1;
+
+[[noreturn]] static void RefuseTerminal(const char* reason) {
+    char text[200];
+    int length = snprintf(text, sizeof text, "QUENDRAL.EXE: needs an interactive terminal: %s\n", reason);
+    ssize_t ignored = write(STDERR_FILENO, text, static_cast<size_t>(length));
+    (void)ignored;
+    exit(1);
+}
+
+static bool HasString(const char* capability) {
+    char* value = tigetstr(capability);
+    return value != nullptr && value != reinterpret_cast<char*>(-1);
+}
+
+// Makes sure the terminal can hold the setup screen before curses touches it.
+static void CheckTerminal() {
+    if (!InputIsTerminal) RefuseTerminal("standard input is not a terminal");
+    if (!OutputIsTerminal) RefuseTerminal("standard output is not a terminal");
+    const char* type = getenv("TERM");
+    if (type == nullptr || *type == 0) RefuseTerminal("TERM is not set");
+    int status = 0;
+    if (setupterm(type, STDOUT_FILENO, &status) != OK) {
+        char reason[160];
+        snprintf(reason, sizeof reason, "the terminal type \"%.100s\" is not known", type);
+        RefuseTerminal(reason);
+    }
+    bool addressable = HasString("cup");
+    bool clearable = HasString("clear");
+    del_curterm(cur_term);
+    if (!addressable) RefuseTerminal("the terminal cannot move the cursor");
+    if (!clearable) RefuseTerminal("the terminal cannot clear the screen");
+}
+
+// The colour pair for curses colours `foreground` on `background`; 0 when
+// the terminal has no pair left.
+static short PairFor(short foreground, short background) {
+    short& pair = PairOfColours[foreground * 8 + background];
+    if (pair == 0 && NextPair < COLOR_PAIRS && init_pair(NextPair, foreground, background) == OK) pair = NextPair++;
+    return pair;
+}
+
+static void LookFor(Byte attribute, attr_t& attributes, short& pair) {
+    if (!LookReady[attribute]) {
+        CellLook look = LookOfAttribute(attribute, Depth);
+        attr_t made = A_NORMAL;
+        if (look.bold) made |= A_BOLD;
+        if (look.reverse) made |= A_REVERSE;
+        LookAttributes[attribute] = made;
+        LookPair[attribute] = Depth == ColourNone ? 0 : PairFor(look.foreground, look.background);
+        LookReady[attribute] = true;
+    }
+    attributes = LookAttributes[attribute];
+    pair = LookPair[attribute];
+}
+
+static const cchar_t* FrameLine(FrameGlyph glyph) {
+    switch (glyph) {
+    case FrameVertical:
+        return WACS_VLINE;
+    case FrameHorizontal:
+        return WACS_HLINE;
+    case FrameTopLeft:
+        return WACS_ULCORNER;
+    case FrameTopRight:
+        return WACS_URCORNER;
+    case FrameBottomLeft:
+        return WACS_LLCORNER;
+    default:
+        return WACS_LRCORNER;
+    }
+}
+
+// Hands cell `index` of the buffer to curses.
+static void DrawCell(Word index) {
+    Byte character = ScreenCells[index * 2];
+    attr_t attributes;
+    short pair;
+    LookFor(ScreenCells[index * 2 + 1], attributes, pair);
+    wchar_t text[CCHARW_MAX + 1] = {};
+    FrameGlyph frame = FrameGlyphOf(character);
+    if (frame != NotFrame) {
+        // The line set: Unicode lines, the terminal's own line drawing, or + - |.
+        attr_t lineAttributes;
+        short linePair;
+        getcchar(FrameLine(frame), text, &lineAttributes, &linePair, nullptr);
+        attributes |= lineAttributes & A_ALTCHARSET;
+    } else {
+        text[0] = GlyphOf(character);
+        if (wcwidth(text[0]) != 1) text[0] = L'?';  // the locale cannot show it in one column
+    }
+    cchar_t cell;
+    setcchar(&cell, text, attributes, pair, nullptr);
+    // The bottom-right cell of the window reports ERR (no room to advance)
+    // but is written, without scrolling.
+    mvwadd_wch(stdscr, FieldTop + index / ScreenColumns, FieldLeft + index % ScreenColumns, &cell);
+}
+
+// The window's background: blanks, light grey on black.
+static void SetBlankBackground() {
+    attr_t attributes;
+    short pair;
+    LookFor(0x07, attributes, pair);
+    cchar_t blank;
+    wchar_t space[2] = {L' ', 0};
+    setcchar(&blank, space, attributes, pair, nullptr);
+    wbkgrndset(stdscr, &blank);
+}
+
+// Places the field for the current window size, or the notice when it does not fit.
+static void LayOut() {
+    werase(stdscr);
+    FieldFits = COLS >= ScreenColumns && LINES >= ScreenRows;
+    ShownValid = false;
+    if (FieldFits) {
+        FieldLeft = (COLS - ScreenColumns) / 2;
+        FieldTop = (LINES - ScreenRows) / 2;
+        return;
+    }
+    char notice[80];
+    FormatSizeNotice(COLS, LINES, notice, sizeof notice);
+    int length = static_cast<int>(strlen(notice));
+    if (length > COLS) length = COLS;
+    mvwaddnstr(stdscr, LINES / 2, (COLS - length) / 2, notice, length);
+}
+
+void StartScreen() {
+    CheckTerminal();
+    Terminal = newterm(nullptr, stdout, stdin);
+    if (Terminal == nullptr) RefuseTerminal("the terminal cannot be set up");
+    set_term(Terminal);
+    ScreenStarted = true;
+    TerminalTaken = 1;
+    cbreak();  // Ctrl-C still raises SIGINT, Ctrl-Z still suspends
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    scrollok(stdscr, FALSE);
+    if (getenv("ESCDELAY") == nullptr) set_escdelay(50);
+    // Arrow keys and PG UP in both forms terminals send, whatever the
+    // terminal description says.
+    define_key("\033[A", KEY_UP);
+    define_key("\033OA", KEY_UP);
+    define_key("\033[B", KEY_DOWN);
+    define_key("\033OB", KEY_DOWN);
+    define_key("\033[5~", KEY_PPAGE);
+    const char* noColour = getenv("NO_COLOR");
+    Depth = ColourNone;
+    if (has_colors() && (noColour == nullptr || *noColour == 0) && start_color() == OK)
+        Depth = COLORS >= 16 ? Colour16 : Colour8;
+    SetBlankBackground();
+    PrepareSignalRestore();
+    LayOut();
+}
+
+void PushScreen() {
+    if (!TerminalTaken) return;
+    if (FieldFits) {
+        for (Word i = 0; i < ScreenCellCount; ++i) {
+            if (ShownValid && Shown[i * 2] == ScreenCells[i * 2] && Shown[i * 2 + 1] == ScreenCells[i * 2 + 1])
+                continue;
+            DrawCell(i);
+            Shown[i * 2] = ScreenCells[i * 2];
+            Shown[i * 2 + 1] = ScreenCells[i * 2 + 1];
+        }
+        ShownValid = true;
+        wmove(stdscr, FieldTop + CursorRow, FieldLeft + CursorColumn);
+    }
+    wrefresh(stdscr);
+    int visible = CursorWanted ? 1 : 0;
+    if (visible != CursorApplied) {
+        curs_set(visible);  // ERR where the terminal cannot hide it: nothing to do
+        CursorApplied = visible;
+    }
+}
+
+void RelayoutScreen() {
+    LayOut();
+    clearok(curscr, TRUE);
+    PushScreen();
+}
+
+void HandOverTerminal() {
+    PushScreen();
+    def_prog_mode();
+    endwin();
+    TerminalTaken = 0;
+}
+
+void TakeBackTerminal() {
+    reset_prog_mode();
+    TerminalTaken = 1;
+    clearok(curscr, TRUE);
+    PushScreen();
+}
+
+void RestoreTerminal() {
+    if (!TerminalTaken) return;
+    TerminalTaken = 0;
+    flushinp();  // no typed-ahead key reaches the shell
+    curs_set(1);
+    wattrset(stdscr, A_NORMAL);
+    endwin();
+    RestoreFoundModes();
+}
+
+// ---- platform.h: text mode, cells and cursor ----
+
+void SetTextMode3() {
+    if (!ScreenStarted) StartScreen();
+    ClearCells(0x07);
+    ClearConsoleTail();
+    CursorWanted = true;
+}
+
+void WriteScreenCell(Word index, Byte character, Byte attribute) {
+    if (index >= ScreenCellCount) return;
+    ScreenCells[index * 2] = character;
+    ScreenCells[index * 2 + 1] = attribute;
+}
+
+void SetCursorShape(Byte startLine, Byte endLine) { CursorWanted = startLine <= endLine; }
+
+void SetCursorPosition(Byte column, Byte row) {
+    CursorColumn = column < ScreenColumns ? column : ScreenColumns - 1;
+    CursorRow = row < ScreenRows ? row : ScreenRows - 1;
+}

@@ -1,0 +1,142 @@
+// Signals. Ctrl-C (SIGINT) is only recorded; the console and the keyboard
+// act on it (Ctrl-Break). Termination, hang-up, quit and crash signals give
+// the terminal back with async-signal-safe calls alone (pre-built bytes
+// written with write(), the modes found set with tcsetattr), then take
+// their default action. Handlers go only where the disposition was the
+// default, so an ignored signal (nohup, background job) stays ignored and
+// curses installs none of its own for SIGINT and SIGTERM.
+#include <curses.h>
+#include <string.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "terminal.h"
+
+volatile sig_atomic_t TerminalTaken;
+volatile sig_atomic_t BreakPending;
+volatile sig_atomic_t BreakEchoed;
+bool InputIsTerminal;
+bool OutputIsTerminal;
+
+static termios FoundModes;
+static bool HaveFoundModes;
+static char RestoreBytes[256];
+static size_t RestoreLength;
+
+const int FatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// Dispositions found at start for the signals a child program gets back.
+const int ChildSignals[] = {SIGINT, SIGQUIT, SIGPIPE};
+static bool ChildSignalIgnored[sizeof ChildSignals / sizeof ChildSignals[0]];
+
+// Saved around a child run.
+static struct sigaction SavedInterrupt, SavedQuit, SavedStop;
+
+static void OnInterrupt(int, siginfo_t* info, void*) {
+    BreakEchoed = info != nullptr && info->si_code == SI_KERNEL;
+    BreakPending = 1;
+}
+
+static void OnFatalSignal(int number) {
+    if (TerminalTaken) {
+        ssize_t ignored = write(STDOUT_FILENO, RestoreBytes, RestoreLength);
+        (void)ignored;
+        if (HaveFoundModes) tcsetattr(STDIN_FILENO, TCSANOW, &FoundModes);
+    }
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(number, &action, nullptr);
+    raise(number);
+}
+
+static bool IsDefault(int number) {
+    struct sigaction current;
+    return sigaction(number, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
+           current.sa_handler == SIG_DFL;
+}
+
+void InstallSignalWatch() {
+    InputIsTerminal = isatty(STDIN_FILENO) == 1;
+    OutputIsTerminal = isatty(STDOUT_FILENO) == 1;
+    if (InputIsTerminal && tcgetattr(STDIN_FILENO, &FoundModes) == 0) HaveFoundModes = true;
+
+    for (size_t i = 0; i < sizeof ChildSignals / sizeof ChildSignals[0]; ++i) {
+        struct sigaction current;
+        ChildSignalIgnored[i] = sigaction(ChildSignals[i], nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+    }
+
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a wait or read must return so that Ctrl-C is acted on.
+    action.sa_flags = SA_SIGINFO;
+    action.sa_sigaction = OnInterrupt;
+    if (IsDefault(SIGINT)) sigaction(SIGINT, &action, nullptr);
+
+    action.sa_flags = 0;
+    action.sa_handler = OnFatalSignal;
+    for (int number : FatalSignals)
+        if (IsDefault(number)) sigaction(number, &action, nullptr);
+
+    // A console write to a closed pipe must fail with EPIPE, not kill.
+    signal(SIGPIPE, SIG_IGN);
+}
+
+// Appends a capability's bytes, with its padding worked out, to RestoreBytes.
+static int AppendRestoreByte(int character) {
+    if (RestoreLength < sizeof RestoreBytes) RestoreBytes[RestoreLength++] = static_cast<char>(character);
+    return character;
+}
+
+static void AppendCapability(const char* name) {
+    char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
+    tputs(value, 1, AppendRestoreByte);
+}
+
+void PrepareSignalRestore() {
+    RestoreLength = 0;
+    AppendCapability("sgr0");
+    AppendCapability("cnorm");
+    AppendCapability("rmkx");
+    AppendCapability("rmcup");
+}
+
+bool BreakWasEchoed() {
+    return BreakEchoed && InputIsTerminal && OutputIsTerminal && HaveFoundModes && (FoundModes.c_lflag & ECHO) &&
+           (FoundModes.c_lflag & ECHOCTL) && (FoundModes.c_lflag & ISIG);
+}
+
+void IgnoreSignalsForChild() {
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = SIG_IGN;
+    sigaction(SIGINT, &action, &SavedInterrupt);
+    sigaction(SIGQUIT, &action, &SavedQuit);
+    // Stopping now stops the launcher with the child; curses' own handler
+    // would repaint the setup screen over the running child on resume.
+    action.sa_handler = SIG_DFL;
+    sigaction(SIGTSTP, &action, &SavedStop);
+}
+
+void RestoreSignalsAfterChild() {
+    sigaction(SIGINT, &SavedInterrupt, nullptr);
+    sigaction(SIGQUIT, &SavedQuit, nullptr);
+    sigaction(SIGTSTP, &SavedStop, nullptr);
+}
+
+void ResetSignalsInChild() {
+    for (size_t i = 0; i < sizeof ChildSignals / sizeof ChildSignals[0]; ++i)
+        signal(ChildSignals[i], ChildSignalIgnored[i] ? SIG_IGN : SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+void RestoreFoundModes() {
+    if (HaveFoundModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &FoundModes);
+}

@@ -1,0 +1,110 @@
+// Start-up and end, pauses, the clock, the environment, child programs and
+// the processor answers of the terminal platform.
+#include <errno.h>
+#include <locale.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "posix_files.h"
+#include "terminal.h"
+
+static InterruptVector Vectors[256];
+
+// The exit path every end takes, also for an exit() from elsewhere.
+static void RestoreAtExit() { RestoreTerminal(); }
+
+void StartPlatform() {
+    setlocale(LC_ALL, "");
+    InstallSignalWatch();
+    atexit(RestoreAtExit);
+}
+
+void EndProgram(Byte code) {
+    PushScreen();
+    bool screenShown = TerminalTaken;
+    RestoreTerminal();
+    if (screenShown) PrintConsoleTail();
+    exit(code);
+}
+
+void PauseMs(Word milliseconds) {
+    PushScreen();
+    timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
+
+void GetCalendarDate(Word& year, Word& month, Word& day, Word& dayOfWeek) {
+    time_t now = time(nullptr);
+    tm local;
+    localtime_r(&now, &local);
+    year = static_cast<Word>(local.tm_year + 1900);
+    month = static_cast<Word>(local.tm_mon + 1);
+    day = static_cast<Word>(local.tm_mday);
+    dayOfWeek = static_cast<Word>(local.tm_wday);
+}
+
+void GetClockTime(Word& hour, Word& minute, Word& second, Word& hundredths) {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local;
+    localtime_r(&now.tv_sec, &local);
+    hour = static_cast<Word>(local.tm_hour);
+    minute = static_cast<Word>(local.tm_min);
+    second = static_cast<Word>(local.tm_sec);
+    hundredths = static_cast<Word>(now.tv_nsec / 10000000L);
+}
+
+void GetEnvironmentValue(const ShortString& name, ShortString& value) {
+    char key[256];
+    CopyToCString(name, key);
+    const char* found = getenv(key);
+    SetString(value, found != nullptr ? found : "");
+}
+
+void RunProgram(const ShortString& path, const ShortString& tail) {
+    char wanted[256];
+    char found[256];
+    char program[260];
+    char argument[256];
+    CopyToCString(path, wanted);
+    CopyToCString(tail, argument);
+    if (!FindFileName(wanted, found)) strcpy(found, wanted);
+    // Relative to the current directory, never searched along PATH.
+    if (strchr(found, '/') != nullptr)
+        strcpy(program, found);
+    else {
+        strcpy(program, "./");
+        strcat(program, found);
+    }
+    char* arguments[] = {found, argument[0] != 0 ? argument : nullptr, nullptr};
+
+    bool screenShown = TerminalTaken;
+    if (screenShown) HandOverTerminal();
+    IgnoreSignalsForChild();
+    pid_t child = fork();
+    if (child == 0) {
+        ResetSignalsInChild();
+        execv(program, arguments);
+        _exit(127);  // could not be started: not reported
+    }
+    if (child > 0) {
+        int status;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    RestoreSignalsAfterChild();
+    if (screenShown) TakeBackTerminal();
+}
+
+// ---- Processor: a 386 or better in real mode, as far as the demo is concerned ----
+
+bool ProcessorIs386() { return true; }
+bool InVirtualMode() { return false; }
+
+// No hardware vectors here: a plain table that remembers what was set.
+InterruptVector GetInterruptVector(Byte number) { return Vectors[number]; }
+void SetInterruptVector(Byte number, InterruptVector handler) { Vectors[number] = handler; }

@@ -1,0 +1,194 @@
+// Attribute, glyph, key and text translations of the terminal platform.
+#include "terminal_maps.h"
+
+#include <curses.h>
+#include <limits.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "cp437.h"
+
+short CursesColour(Byte pcColour) {
+    return static_cast<short>(((pcColour & 1) << 2) | (pcColour & 2) | ((pcColour & 4) >> 2));
+}
+
+CellLook LookOfAttribute(Byte attribute, ColourDepth depth) {
+    Byte foreground = attribute & 0x0F;
+    Byte background = (attribute >> 4) & 0x07;
+    bool bright = foreground >= 8;
+    CellLook look{};
+    if (depth == ColourNone) {
+        // Dark backgrounds (black, blue) stay normal; the bars and the
+        // highlight, on green and grey, stand out in reverse video.
+        look.reverse = background > 1;
+        look.bold = bright && !look.reverse;
+        return look;
+    }
+    look.background = CursesColour(background);
+    look.foreground = CursesColour(foreground & 7);
+    if (bright && depth == Colour16) look.foreground = static_cast<short>(look.foreground + 8);
+    look.bold = bright && depth == Colour8;
+    return look;
+}
+
+FrameGlyph FrameGlyphOf(Byte character) {
+    switch (character) {
+    case 179:
+        return FrameVertical;
+    case 196:
+        return FrameHorizontal;
+    case 218:
+        return FrameTopLeft;
+    case 191:
+        return FrameTopRight;
+    case 192:
+        return FrameBottomLeft;
+    case 217:
+        return FrameBottomRight;
+    default:
+        return NotFrame;
+    }
+}
+
+wchar_t GlyphOf(Byte character) { return static_cast<wchar_t>(Cp437ToUnicode[character]); }
+
+int Cp437OfUnicode(wchar_t character) {
+    if (character >= 32 && character < 127) return static_cast<int>(character);
+    if (character < 32) return static_cast<int>(character);
+    for (int code = 128; code < 256; ++code)
+        if (Cp437ToUnicode[code] == static_cast<uint16_t>(character) && character <= 0xFFFF) return code;
+    return -1;
+}
+
+// Scan codes of the keys curses reports by code; 0 for keys a PC lacks.
+static Byte ScanCodeOf(unsigned key) {
+    switch (key) {
+    case KEY_UP:
+        return ScanUp;
+    case KEY_DOWN:
+        return ScanDown;
+    case KEY_PPAGE:
+    case KEY_A3:
+        return ScanPageUp;
+    case KEY_NPAGE:
+    case KEY_C3:
+        return ScanPageDown;
+    case KEY_HOME:
+    case KEY_A1:
+        return ScanHome;
+    case KEY_END:
+    case KEY_C1:
+        return ScanEnd;
+    case KEY_LEFT:
+        return ScanLeft;
+    case KEY_RIGHT:
+        return ScanRight;
+    case KEY_IC:
+        return ScanInsert;
+    case KEY_DC:
+        return ScanDelete;
+    default:
+        if (key >= static_cast<unsigned>(KEY_F(1)) && key <= static_cast<unsigned>(KEY_F(10)))
+            return static_cast<Byte>(ScanF1 + (key - KEY_F(1)));
+        return 0;
+    }
+}
+
+int PcKeyBytes(bool isKeyCode, unsigned key, Byte out[2]) {
+    if (isKeyCode) {
+        if (key == KEY_ENTER) {
+            out[0] = KeyEnter;
+            return 1;
+        }
+        if (key == KEY_BACKSPACE) {
+            out[0] = KeyBackspace;
+            return 1;
+        }
+        Byte scan = ScanCodeOf(key);
+        if (scan == 0) return 0;
+        out[0] = KeyExtended;
+        out[1] = scan;
+        return 2;
+    }
+    if (key == '\r' || key == '\n') {
+        out[0] = KeyEnter;
+        return 1;
+    }
+    if (key == 127 || key == 8) {
+        out[0] = KeyBackspace;
+        return 1;
+    }
+    // A NUL byte would read as the start of an extended key: drop it.
+    if (key == 0) return 0;
+    int code = Cp437OfUnicode(static_cast<wchar_t>(key));
+    if (code < 0) return 0;
+    out[0] = static_cast<Byte>(code);
+    return 1;
+}
+
+bool EscapeSequenceComplete(const int* sequence, size_t length) {
+    if (length == 0) return false;
+    int first = sequence[0];
+    int last = sequence[length - 1];
+    if (last < 0x20 || last > 0x7E) return true;  // a control byte or key code ends whatever came before
+    if (first == 'O') return length >= 2;
+    if (first != '[') return true;  // an Alt chord: ESC and one key
+    if (length == 1) return false;
+    if (length == 2 && last == '[') return false;  // the Linux console's ESC [ [ A form
+    return last >= 0x40;                           // CSI final byte
+}
+
+void FormatSizeNotice(int width, int height, char* out, size_t size) {
+    snprintf(out, size, "Needs %dx%d, window is %dx%d: enlarge it", ScreenColumns, ScreenRows, width, height);
+}
+
+void FormatRuntimeError(Word status, unsigned long place, char* out, size_t size) {
+    snprintf(out, size, "Runtime error %03u at %04lX:%04lX.", static_cast<unsigned>(status), (place >> 16) & 0xFFFF,
+             place & 0xFFFF);
+}
+
+// The locale's bytes for CP437 `character`; "?" when the locale lacks it.
+static size_t EncodeGlyph(Byte character, char* out) {
+    if (character >= 32 && character < 127) {
+        out[0] = static_cast<char>(character);
+        return 1;
+    }
+    mbstate_t state;
+    memset(&state, 0, sizeof state);
+    size_t n = wcrtomb(out, GlyphOf(character), &state);
+    if (n == static_cast<size_t>(-1) || n == 0) {
+        out[0] = '?';
+        return 1;
+    }
+    return n;
+}
+
+size_t PlainConsoleText(const Byte* text, size_t length, bool toTerminal, bool& pendingReturn, char* out, size_t size) {
+    size_t used = 0;
+    char glyph[1 + MB_LEN_MAX];
+    for (size_t i = 0; i < length; ++i) {
+        Byte c = text[i];
+        size_t n = 0;
+        if (pendingReturn && c != 10 && toTerminal) glyph[n++] = '\r';
+        pendingReturn = false;
+        switch (c) {
+        case 13:
+            pendingReturn = true;
+            break;
+        case 10:
+            glyph[n++] = '\n';
+            break;
+        case 7:
+        case 8:
+            if (toTerminal) glyph[n++] = static_cast<char>(c);
+            break;
+        default:
+            n += EncodeGlyph(c, glyph + n);
+            break;
+        }
+        if (used + n > size) break;
+        memcpy(out + used, glyph, n);
+        used += n;
+    }
+    return used;
+}
