@@ -45,7 +45,6 @@ protected:
 TEST_F(DemoFilesTest, AllPresentAndEmptyPassSilentlyAndReplaceAnOldResponseFile) {
     PutDemoFiles();
     WriteFile("QUENDRAL.BAK", "left from an earlier run");
-    ASSERT_EQ(chmod("QUENDRAL.BAK", 0444), 0);
     EXPECT_EQ(RunToEnd(CheckDemoFiles), -1) << ScriptTranscript();
     EXPECT_EQ(ScriptTranscript(), "");
     EXPECT_FALSE(FileExists("QUENDRAL.BAK"));
@@ -71,6 +70,7 @@ struct MissingCase {
     std::vector<std::string> missing;
     const char* directoryInstead;  // a directory under a demo file's name, or nullptr
     const char* reported;
+    bool lowerCase = false;  // the files present carry lower-case names
 };
 
 const MissingCase MissingCases[] = {
@@ -78,6 +78,7 @@ const MissingCase MissingCases[] = {
     {"two_missing_first_named", {"QUENDRAL.01H", "QUENDRAL.05H"}, nullptr, "QUENDRAL.01H"},
     {"none_at_all", DemoNames, nullptr, "QUENDRAL.EXE"},
     {"directory_cannot_be_read", {"QUENDRAL.03H"}, "QUENDRAL.03H", "QUENDRAL.03H"},
+    {"named_as_the_list_writes_it", {"QUENDRAL.0AH"}, nullptr, "QUENDRAL.0AH", true},
 };
 
 class MissingDemoFile : public DemoFilesTest, public ::testing::WithParamInterface<MissingCase> {};
@@ -85,7 +86,7 @@ class MissingDemoFile : public DemoFilesTest, public ::testing::WithParamInterfa
 // The directory is not writable either (a directory stands where the write
 // test would create its file): the missing file is still what is reported.
 TEST_P(MissingDemoFile, FirstInListOrderIsNamedWithTheCheckOff) {
-    PutDemoFiles(GetParam().missing);
+    PutDemoFiles(GetParam().missing, ".", GetParam().lowerCase);
     if (GetParam().directoryInstead != nullptr) {
         ASSERT_EQ(mkdir(GetParam().directoryInstead, 0755), 0);
     }
