@@ -32,6 +32,7 @@ static void WriteResponseLine(const char* text) {
     WriteFileLineEnd(ResponseFile);
 }
 
+// Creates, writes and closes the file of the run; any failure ends the program.
 void WriteResponseFile(DemoRun run) {
     Byte card = Answers[1];
     ShortString text;
@@ -95,6 +96,7 @@ void WriteResponseFile(DemoRun run) {
     CheckResponseFile();
 }
 
+// Prints the response file error and ends with exit code 0.
 void ReportCreateError() {
     ConsoleWriteLine("Error while creating QUENDRAL.BAK");
     EndProgram(0);

@@ -15,6 +15,7 @@ static void RunPlayer() {
     RunProgram(path, tail);
 }
 
+// Both runs of the player, then the clean-up and the end with exit code 0.
 void RunDemo() {
     SetTextBackground(0);
     SetTextColor(7);

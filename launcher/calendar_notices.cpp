@@ -9,6 +9,7 @@ Word CalendarYear, CalendarMonth, CalendarDay, CalendarDayOfWeek;
 Word ClockHour, ClockMinute, ClockSecond, ClockHundredths;
 bool NoticeShown;
 
+// Reads the date (and on Sundays the clock), prints the notices due, then prompts.
 void ShowCalendarNotices() {
     GetCalendarDate(CalendarYear, CalendarMonth, CalendarDay, CalendarDayOfWeek);
     NoticeShown = false;

@@ -22,6 +22,7 @@ static const char* const DemoFileNames[DemoFileCount] = {
     EndProgram(0);
 }
 
+// Returns only when every demo file opens and the write test passes.
 void CheckDemoFiles() {
     TextFile file;
     ShortString name;
@@ -52,6 +53,7 @@ void CheckDemoFiles() {
     IoResultCode();
 }
 
+// Prints the three no-write-access lines and ends with exit code 0.
 void ReportNoWriteAccess() {
     ConsoleWriteLine("This demo needs to create a temporary short file called QUENDRAL.BAK, so the");
     ConsoleWriteLine("device you run the demo from must be writable for you, and must have a little");
