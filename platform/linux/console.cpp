@@ -119,8 +119,8 @@ static void ReadPlainLine(uintptr_t place) {
         }
     }
     UnblockWaitSignals(previous);
-    // The terminal echoed the ENTER; otherwise end the line here.
-    if (!newline || !InputIsTerminal) WritePlain(reinterpret_cast<const Byte*>("\r\n"), 2, place);
+    // The terminal echoed the ENTER where the output goes; otherwise end the line here.
+    if (!(newline && OutputIsTerminal && TerminalEchoes())) WritePlain(reinterpret_cast<const Byte*>("\r\n"), 2, place);
 }
 
 void ConsoleReadLine() {

@@ -174,13 +174,21 @@ void StartScreen() {
     nodelay(stdscr, TRUE);
     scrollok(stdscr, FALSE);
     if (getenv("ESCDELAY") == nullptr) set_escdelay(50);
-    // Arrow keys and PG UP in both forms terminals send, whatever the
-    // terminal description says.
+    // Cursor keys and PG UP in both forms terminals send (cursor key mode
+    // on or off), whatever the terminal description says.
     define_key("\033[A", KEY_UP);
     define_key("\033OA", KEY_UP);
     define_key("\033[B", KEY_DOWN);
     define_key("\033OB", KEY_DOWN);
     define_key("\033[5~", KEY_PPAGE);
+    define_key("\033[C", KEY_RIGHT);
+    define_key("\033OC", KEY_RIGHT);
+    define_key("\033[D", KEY_LEFT);
+    define_key("\033OD", KEY_LEFT);
+    define_key("\033[H", KEY_HOME);
+    define_key("\033OH", KEY_HOME);
+    define_key("\033[F", KEY_END);
+    define_key("\033OF", KEY_END);
     const char* noColour = getenv("NO_COLOR");
     Depth = ColourNone;
     if (has_colors() && (noColour == nullptr || *noColour == 0) && start_color() == OK)

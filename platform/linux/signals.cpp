@@ -105,10 +105,9 @@ void PrepareSignalRestore() {
     AppendCapability("rmcup");
 }
 
-bool BreakWasEchoed() {
-    return BreakEchoed && InputIsTerminal && OutputIsTerminal && HaveFoundModes && (FoundModes.c_lflag & ECHO) &&
-           (FoundModes.c_lflag & ECHOCTL) && (FoundModes.c_lflag & ISIG);
-}
+bool TerminalEchoes() { return HaveFoundModes && (FoundModes.c_lflag & ECHO); }
+
+bool BreakWasEchoed() { return BreakEchoed && OutputIsTerminal && TerminalEchoes() && (FoundModes.c_lflag & ECHOCTL); }
 
 void IgnoreSignalsForChild() {
     struct sigaction action;

@@ -34,6 +34,8 @@ void InstallSignalWatch();
 void PrepareSignalRestore();
 // True when Ctrl-C was echoed as "^C" by the terminal in its cooked mode.
 bool BreakWasEchoed();
+// True when standard input is a terminal that echoes what is typed.
+bool TerminalEchoes();
 // The launcher's dispositions around a child run: SIGINT and SIGQUIT
 // ignored, SIGTSTP default; and back afterwards.
 void IgnoreSignalsForChild();
