@@ -7,10 +7,13 @@
 //        "C" in 02 (green on black), "D" in reverse video, a frame line
 // Row 2: "key: NAME" of the last key
 // Row 3: "size: COLSxLINES" after a resize
+// With the argument "overflow" it first reads past the end of a heap block,
+// for the sanitizer build's test that such reports reach the test.
 #include <curses.h>
 
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -34,7 +37,13 @@ void PutInAttribute(int row, int column, const char* text, int attribute, short 
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "overflow") == 0) {
+        volatile char* block = new char[4];
+        int past = block[argc + 3];
+        delete[] block;
+        return past;
+    }
     std::setlocale(LC_ALL, "");
     SCREEN* screen = newterm(nullptr, stdout, stdin);
     if (!screen) {

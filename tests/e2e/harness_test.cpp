@@ -203,3 +203,15 @@ TEST(Harness, KeysInBothFormsAndResize) {
     ASSERT_TRUE(term.WaitExit());
     EXPECT_TRUE(term.CheckTerminalRestored());
 }
+
+#ifdef QUENDRAL_SANITIZE
+// A sanitizer report of the program stays off its screen and fails the test.
+TEST(Harness, SanitizerReportsOfTheProgramFailTheTest) {
+    TerminalSession term;
+    Launch launch = Probe("xterm");
+    launch.arguments = {"overflow"};
+    ASSERT_TRUE(term.Start(launch));
+    EXPECT_NONFATAL_FAILURE(term.WaitExit(), "heap-buffer-overflow");
+    EXPECT_EQ(term.ScreenText(), "");
+}
+#endif
