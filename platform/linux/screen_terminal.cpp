@@ -161,6 +161,8 @@ static void LayOut() {
 
 void StartScreen() {
     CheckTerminal();
+    // The window's real size, even where a stale LINES or COLUMNS is exported.
+    use_tioctl(TRUE);
     Terminal = newterm(nullptr, stdout, stdin);
     if (Terminal == nullptr) RefuseTerminal("the terminal cannot be set up");
     set_term(Terminal);
