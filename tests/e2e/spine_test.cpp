@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "demo_directory.h"
+#include "screen_picture.h"
 
 using namespace e2e;
 
@@ -62,6 +63,32 @@ TEST(Spine, CtrlCOnTheSetupScreenEndsWith255AndGivesTheTerminalBack) {
     EXPECT_TRUE(term.CheckTerminalRestored());
     EXPECT_EQ(demo.Names(), SortedDemoFiles());
     EXPECT_TRUE(demo.PlayerRuns().empty());
+}
+
+// Ctrl-Z hands the terminal back while the launcher is stopped; on resume
+// the same screen is painted again and the keys go on working.
+TEST(Spine, CtrlZSuspendsAndResumeRepaintsTheSetupScreen) {
+    DemoDirectory demo(Launcher, Player);
+    TerminalSession term;
+    ASSERT_TRUE(term.Start(demo.LaunchLauncher()));
+    ASSERT_TRUE(term.WaitFor(SoundCardTitle));
+    ASSERT_TRUE(term.WaitQuiet());
+    const std::string setupScreen = term.FieldPicture();
+    term.Press(Key::CtrlZ);
+    ASSERT_TRUE(term.WaitUntil([](const TerminalSession& t) { return t.Stopped(); }, "the stop"));
+    ASSERT_TRUE(term.WaitQuiet());
+    EXPECT_FALSE(term.AltScreen());
+    EXPECT_TRUE(term.CursorVisible());
+    EXPECT_EQ(term.TerminalModeDifference(), "");
+    term.Continue();
+    ASSERT_TRUE(term.WaitUntil([](const TerminalSession& t) { return t.AltScreen(); }, "the setup screen again"));
+    ASSERT_TRUE(term.WaitQuiet(200));
+    std::string difference = PictureDifference(setupScreen, term.FieldPicture());
+    EXPECT_EQ(difference, "pictures are equal");
+    ASSERT_TRUE(term.Type("<Esc>"));
+    ASSERT_TRUE(term.WaitExit());
+    EXPECT_EQ(term.Exit().code, 0);
+    EXPECT_TRUE(term.CheckTerminalRestored());
 }
 
 // Without a terminal it can use, the launcher says why in one line on

@@ -1,5 +1,7 @@
 // End-to-end test harness: a real program in a pseudo-terminal, its output
-// read back through libvterm as a screen of cells.
+// read back through libvterm as a screen of cells. Demo directories, the
+// fake player's log and scenarios as data are in demo_directory.h; key
+// notation in keys.h.
 //
 // Starting
 //   Launch launch;                      // what to run and how
