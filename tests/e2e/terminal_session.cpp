@@ -556,7 +556,8 @@ void TerminalSession::KillAll() {
         kill(pid_, SIGKILL);
     }
     if (shell_ > 0) {
-        // The shell ends as soon as it has seen the program end.
+        // The shell ends as soon as it has seen the program end; without a program it is ended here.
+        if (pid_ <= 0) kill(shell_, SIGKILL);
         waitpid(shell_, nullptr, 0);
         shell_ = -1;
     }
