@@ -21,6 +21,7 @@ static bool PendingReturn;  // a CR written to standard output, waiting to see w
 static Byte Tail[2048];
 static Word TailLength;
 
+// The place of a call, as an offset into the program image.
 static uintptr_t CallerPlace(void* address) {
     return reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(&__executable_start);
 }
@@ -53,6 +54,7 @@ static void WritePlain(const Byte* text, size_t length, uintptr_t place) {
     }
 }
 
+// Remembers a console character of the current screen.
 static void KeepInTail(Byte character) {
     if (TailLength == sizeof Tail) {
         // Keep the later half: the end of the text is what matters at the prompt.
@@ -68,6 +70,7 @@ static void WriteOnScreen(Byte character) {
     if (WriteConsoleCell(character)) beep();
 }
 
+// Console bytes to the screen while it is up, else to standard output.
 static void WriteConsoleBytes(const Byte* text, size_t length, uintptr_t place) {
     CheckBreak();
     if (ScreenStarted) {
@@ -77,12 +80,15 @@ static void WriteConsoleBytes(const Byte* text, size_t length, uintptr_t place) 
     WritePlain(text, length, place);
 }
 
+// Writes the text at the cursor.
 void ConsoleWrite(const ShortString& text) {
     WriteConsoleBytes(text.chars + 1, StringLength(text), CallerPlace(__builtin_return_address(0)));
 }
 
+// Writes one character at the cursor.
 void ConsoleWriteChar(Byte character) { WriteConsoleBytes(&character, 1, CallerPlace(__builtin_return_address(0))); }
 
+// Writes the text and a line end, in one piece.
 void ConsoleWriteLine(const ShortString& text) {
     Byte line[ShortStringCapacity + 2];
     memcpy(line, text.chars + 1, StringLength(text));
@@ -91,6 +97,7 @@ void ConsoleWriteLine(const ShortString& text) {
     WriteConsoleBytes(line, StringLength(text) + 2u, CallerPlace(__builtin_return_address(0)));
 }
 
+// Turns the check of console failures on or off.
 void SetConsoleCheck(bool on) { ConsoleCheck = on; }
 
 // A line from standard input before the setup screen; the terminal's cooked
@@ -123,6 +130,7 @@ static void ReadPlainLine(uintptr_t place) {
     if (!(newline && OutputIsTerminal && TerminalEchoes())) WritePlain(reinterpret_cast<const Byte*>("\r\n"), 2, place);
 }
 
+// Reads and drops one line, echoing it on the screen while it is up.
 void ConsoleReadLine() {
     uintptr_t place = CallerPlace(__builtin_return_address(0));
     CheckBreak();
@@ -154,19 +162,24 @@ void ConsoleReadLine() {
     WriteOnScreen(10);
 }
 
+// Sets bits 0-3 of the current colours and clears blink.
 void SetTextColor(Byte color) { CurrentAttribute = static_cast<Byte>((CurrentAttribute & 0x70) | (color & 0x0F)); }
 
+// Sets bits 4-6 of the current colours.
 void SetTextBackground(Byte color) {
     CurrentAttribute = static_cast<Byte>((CurrentAttribute & 0x8F) | ((color & 0x07) << 4));
 }
 
+// Blanks the field in the current colours; the console text starts afresh.
 void ClearScreen() {
     ClearCells(CurrentAttribute);
     ClearConsoleTail();
 }
 
+// Forgets the console text of the screen.
 void ClearConsoleTail() { TailLength = 0; }
 
+// Writes the last screen's console text as plain lines, ending with a line end.
 void PrintConsoleTail() {
     if (TailLength == 0) return;
     bool pending = false;
@@ -192,10 +205,12 @@ void PrintConsoleTail() {
     exit(255);
 }
 
+// Acts on a Ctrl-C seen since the last check.
 void CheckBreak() {
     if (BreakPending) EndWithBreak();
 }
 
+// Gives the terminal back, reports the failure on standard error and ends.
 void RuntimeError(Word status, uintptr_t place) {
     RestoreTerminal();
     char text[64];

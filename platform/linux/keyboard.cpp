@@ -15,10 +15,12 @@ static Byte Queue[4];
 static int QueueCount;
 static bool InputEnded;  // standard input at its end, before the setup screen
 
+// Adds key bytes at the end of the queue.
 static void Enqueue(const Byte* bytes, int count) {
     for (int i = 0; i < count && QueueCount < static_cast<int>(sizeof Queue); ++i) Queue[QueueCount++] = bytes[i];
 }
 
+// Takes the first byte of the queue.
 static Byte Dequeue() {
     Byte first = Queue[0];
     for (int i = 1; i < QueueCount; ++i) Queue[i - 1] = Queue[i];
@@ -26,6 +28,7 @@ static Byte Dequeue() {
     return first;
 }
 
+// Holds back Ctrl-C and window-size signals until the next wait.
 void BlockWaitSignals(sigset_t& previous) {
     sigset_t wait;
     sigemptyset(&wait);
@@ -44,6 +47,7 @@ void UnblockWaitSignals(const sigset_t& previous) { sigprocmask(SIG_SETMASK, &pr
     _exit(128 + SIGHUP);
 }
 
+// Sleeps until standard input is readable or a held-back signal arrives.
 void WaitForInput(const sigset_t& previous) {
     pollfd input{STDIN_FILENO, POLLIN, 0};
     int ready = ppoll(&input, 1, nullptr, &previous);
@@ -125,6 +129,7 @@ static bool KeyAvailable() {
     return QueueCount > 0;
 }
 
+// Shows the screen and waits for a key; an extended key's scan code follows at once.
 Byte ReadKeystroke() {
     sigset_t previous;
     BlockWaitSignals(previous);
@@ -142,11 +147,13 @@ Byte ReadKeystroke() {
     return Dequeue();
 }
 
+// True when a key can be read at once.
 bool KeystrokeWaiting() {
     CheckBreak();
     return KeyAvailable();
 }
 
+// Drops the queue and what the terminal holds.
 void DiscardTypedKeys() {
     QueueCount = 0;
     if (TerminalTaken)

@@ -35,6 +35,7 @@ static short LookPair[256];
 static short PairOfColours[16 * 8];  // by foreground * 8 + background; 0 = not made yet
 static short NextPair = 1;
 
+// Ends with one line on standard error when the setup screen cannot be shown.
 [[noreturn]] static void RefuseTerminal(const char* reason) {
     char text[200];
     int length = snprintf(text, sizeof text, "QUENDRAL.EXE: needs an interactive terminal: %s\n", reason);
@@ -43,6 +44,7 @@ static short NextPair = 1;
     exit(1);
 }
 
+// True when the terminal description has the string capability.
 static bool HasString(const char* capability) {
     char* value = tigetstr(capability);
     return value != nullptr && value != reinterpret_cast<char*>(-1);
@@ -75,6 +77,7 @@ static short PairFor(short foreground, short background) {
     return pair;
 }
 
+// The curses attributes and pair for an attribute byte.
 static void LookFor(Byte attribute, attr_t& attributes, short& pair) {
     if (!LookReady[attribute]) {
         CellLook look = LookOfAttribute(attribute, Depth);
@@ -89,6 +92,7 @@ static void LookFor(Byte attribute, attr_t& attributes, short& pair) {
     pair = LookPair[attribute];
 }
 
+// The curses line-drawing character for a frame glyph.
 static const cchar_t* FrameLine(FrameGlyph glyph) {
     switch (glyph) {
     case FrameVertical:
@@ -159,6 +163,7 @@ static void LayOut() {
     mvwaddnstr(stdscr, LINES / 2, (COLS - length) / 2, notice, length);
 }
 
+// Starts curses on standard input and output and sets its modes.
 void StartScreen() {
     CheckTerminal();
     // The window's real size, even where a stale LINES or COLUMNS is exported.
@@ -200,6 +205,7 @@ void StartScreen() {
     LayOut();
 }
 
+// Hands the changed cells to curses, places the cursor and updates the terminal.
 void PushScreen() {
     if (!TerminalTaken) return;
     if (FieldFits) {
@@ -221,12 +227,14 @@ void PushScreen() {
     }
 }
 
+// Repaints everything for a new window size.
 void RelayoutScreen() {
     LayOut();
     clearok(curscr, TRUE);
     PushScreen();
 }
 
+// Shows the screen, then gives the terminal to a child in its normal modes.
 void HandOverTerminal() {
     PushScreen();
     def_prog_mode();
@@ -234,6 +242,7 @@ void HandOverTerminal() {
     TerminalTaken = 0;
 }
 
+// Takes the terminal back after a child and repaints it whole.
 void TakeBackTerminal() {
     reset_prog_mode();
     TerminalTaken = 1;
@@ -241,6 +250,7 @@ void TakeBackTerminal() {
     PushScreen();
 }
 
+// Leaves curses: no keys left for the shell, cursor shown, modes as found.
 void RestoreTerminal() {
     if (!TerminalTaken) return;
     TerminalTaken = 0;
@@ -253,6 +263,7 @@ void RestoreTerminal() {
 
 // ---- platform.h: text mode, cells and cursor ----
 
+// Takes over the terminal on the first call; blanks the field and shows the cursor.
 void SetTextMode3() {
     if (!ScreenStarted) StartScreen();
     ClearCells(0x07);
@@ -260,14 +271,17 @@ void SetTextMode3() {
     CursorWanted = true;
 }
 
+// Writes one cell of the buffer; shown at the next wait.
 void WriteScreenCell(Word index, Byte character, Byte attribute) {
     if (index >= ScreenCellCount) return;
     ScreenCells[index * 2] = character;
     ScreenCells[index * 2 + 1] = attribute;
 }
 
+// Hides the cursor when the start line is below the end line.
 void SetCursorShape(Byte startLine, Byte endLine) { CursorWanted = startLine <= endLine; }
 
+// Moves the cursor within the field.
 void SetCursorPosition(Byte column, Byte row) {
     CursorColumn = column < ScreenColumns ? column : ScreenColumns - 1;
     CursorRow = row < ScreenRows ? row : ScreenRows - 1;

@@ -33,11 +33,13 @@ static bool ChildSignalIgnored[sizeof ChildSignals / sizeof ChildSignals[0]];
 // Saved around a child run.
 static struct sigaction SavedInterrupt, SavedQuit, SavedStop;
 
+// Ctrl-C: only recorded, with whether the terminal generated (and echoed) it.
 static void OnInterrupt(int, siginfo_t* info, void*) {
     BreakEchoed = info != nullptr && info->si_code == SI_KERNEL;
     BreakPending = 1;
 }
 
+// Gives the terminal back with async-signal-safe calls, then dies of the signal.
 static void OnFatalSignal(int number) {
     if (TerminalTaken) {
         ssize_t ignored = write(STDOUT_FILENO, RestoreBytes, RestoreLength);
@@ -52,12 +54,14 @@ static void OnFatalSignal(int number) {
     raise(number);
 }
 
+// True when the signal still has its default action.
 static bool IsDefault(int number) {
     struct sigaction current;
     return sigaction(number, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
            current.sa_handler == SIG_DFL;
 }
 
+// Notes standard input and output and the modes found; installs the handlers.
 void InstallSignalWatch() {
     InputIsTerminal = isatty(STDIN_FILENO) == 1;
     OutputIsTerminal = isatty(STDOUT_FILENO) == 1;
@@ -91,12 +95,14 @@ static int AppendRestoreByte(int character) {
     return character;
 }
 
+// Appends a capability of the terminal description, padding worked out.
 static void AppendCapability(const char* name) {
     char* value = tigetstr(name);
     if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
     tputs(value, 1, AppendRestoreByte);
 }
 
+// Builds the bytes that leave curses: plain colours, cursor, keypad, screen.
 void PrepareSignalRestore() {
     RestoreLength = 0;
     AppendCapability("sgr0");
@@ -105,10 +111,13 @@ void PrepareSignalRestore() {
     AppendCapability("rmcup");
 }
 
+// True when the terminal echoes typed characters in the modes found.
 bool TerminalEchoes() { return HaveFoundModes && (FoundModes.c_lflag & ECHO); }
 
+// True when the terminal itself showed the last Ctrl-C as "^C".
 bool BreakWasEchoed() { return BreakEchoed && OutputIsTerminal && TerminalEchoes() && (FoundModes.c_lflag & ECHOCTL); }
 
+// Ignores Ctrl-C and quit while a child runs; a stop stops both.
 void IgnoreSignalsForChild() {
     struct sigaction action;
     memset(&action, 0, sizeof action);
@@ -122,12 +131,14 @@ void IgnoreSignalsForChild() {
     sigaction(SIGTSTP, &action, &SavedStop);
 }
 
+// Puts the launcher's handlers back after a child.
 void RestoreSignalsAfterChild() {
     sigaction(SIGINT, &SavedInterrupt, nullptr);
     sigaction(SIGQUIT, &SavedQuit, nullptr);
     sigaction(SIGTSTP, &SavedStop, nullptr);
 }
 
+// Gives a child the dispositions the launcher was started with.
 void ResetSignalsInChild() {
     for (size_t i = 0; i < sizeof ChildSignals / sizeof ChildSignals[0]; ++i)
         signal(ChildSignals[i], ChildSignalIgnored[i] ? SIG_IGN : SIG_DFL);
@@ -136,6 +147,7 @@ void ResetSignalsInChild() {
     sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
+// Sets the terminal modes found at start-up.
 void RestoreFoundModes() {
     if (HaveFoundModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &FoundModes);
 }

@@ -16,12 +16,14 @@ static InterruptVector Vectors[256];
 // The exit path every end takes, also for an exit() from elsewhere.
 static void RestoreAtExit() { RestoreTerminal(); }
 
+// Takes the locale, installs the signal watch and the restore at exit.
 void StartPlatform() {
     setlocale(LC_ALL, "");
     InstallSignalWatch();
     atexit(RestoreAtExit);
 }
 
+// Shows the screen, gives the terminal back, repeats the console text and exits.
 void EndProgram(Byte code) {
     PushScreen();
     bool screenShown = TerminalTaken;
@@ -30,6 +32,7 @@ void EndProgram(Byte code) {
     exit(code);
 }
 
+// Shows the screen and sleeps.
 void PauseMs(Word milliseconds) {
     PushScreen();
     timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
@@ -37,6 +40,7 @@ void PauseMs(Word milliseconds) {
     }
 }
 
+// The local date.
 void GetCalendarDate(Word& year, Word& month, Word& day, Word& dayOfWeek) {
     time_t now = time(nullptr);
     tm local;
@@ -47,6 +51,7 @@ void GetCalendarDate(Word& year, Word& month, Word& day, Word& dayOfWeek) {
     dayOfWeek = static_cast<Word>(local.tm_wday);
 }
 
+// The local time of day.
 void GetClockTime(Word& hour, Word& minute, Word& second, Word& hundredths) {
     timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
@@ -58,6 +63,7 @@ void GetClockTime(Word& hour, Word& minute, Word& second, Word& hundredths) {
     hundredths = static_cast<Word>(now.tv_nsec / 10000000L);
 }
 
+// The variable's value, cut to 255 characters; empty when unset.
 void GetEnvironmentValue(const ShortString& name, ShortString& value) {
     char key[256];
     CopyToCString(name, key);
@@ -65,6 +71,7 @@ void GetEnvironmentValue(const ShortString& name, ShortString& value) {
     SetString(value, found != nullptr ? found : "");
 }
 
+// Runs a program of the current directory with the tail as its one argument and waits.
 void RunProgram(const ShortString& path, const ShortString& tail) {
     char wanted[256];
     char found[256];

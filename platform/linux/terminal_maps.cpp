@@ -8,10 +8,12 @@
 
 #include "cp437.h"
 
+// PC colour to curses colour: bits 0 and 2 swapped.
 short CursesColour(Byte pcColour) {
     return static_cast<short>(((pcColour & 1) << 2) | (pcColour & 2) | ((pcColour & 4) >> 2));
 }
 
+// Colours and video attributes for an attribute byte at a colour depth.
 CellLook LookOfAttribute(Byte attribute, ColourDepth depth) {
     Byte foreground = attribute & 0x0F;
     Byte background = (attribute >> 4) & 0x07;
@@ -31,6 +33,7 @@ CellLook LookOfAttribute(Byte attribute, ColourDepth depth) {
     return look;
 }
 
+// Which of the six frame characters a CP437 code is.
 FrameGlyph FrameGlyphOf(Byte character) {
     switch (character) {
     case 179:
@@ -50,8 +53,10 @@ FrameGlyph FrameGlyphOf(Byte character) {
     }
 }
 
+// The Unicode glyph of a CP437 code.
 wchar_t GlyphOf(Byte character) { return static_cast<wchar_t>(Cp437ToUnicode[character]); }
 
+// The CP437 code of a Unicode character, or -1.
 int Cp437OfUnicode(wchar_t character) {
     if (character >= 32 && character < 127) return static_cast<int>(character);
     if (character < 32) return static_cast<int>(character);
@@ -94,6 +99,7 @@ static Byte ScanCodeOf(unsigned key) {
     }
 }
 
+// Key bytes as the PC keyboard gives them.
 int PcKeyBytes(bool isKeyCode, unsigned key, Byte out[2]) {
     if (isKeyCode) {
         if (key == KEY_ENTER) {
@@ -126,6 +132,7 @@ int PcKeyBytes(bool isKeyCode, unsigned key, Byte out[2]) {
     return 1;
 }
 
+// True when the bytes after ESC form a whole sequence.
 bool EscapeSequenceComplete(const int* sequence, size_t length) {
     if (length == 0) return false;
     int first = sequence[0];
@@ -138,10 +145,12 @@ bool EscapeSequenceComplete(const int* sequence, size_t length) {
     return last >= 0x40;                           // CSI final byte
 }
 
+// The notice shown while the window is too small.
 void FormatSizeNotice(int width, int height, char* out, size_t size) {
     snprintf(out, size, "Needs %dx%d, window is %dx%d: enlarge it", ScreenColumns, ScreenRows, width, height);
 }
 
+// The report of a failed console operation.
 void FormatRuntimeError(Word status, unsigned long place, char* out, size_t size) {
     snprintf(out, size, "Runtime error %03u at %04lX:%04lX.", static_cast<unsigned>(status), (place >> 16) & 0xFFFF,
              place & 0xFFFF);
@@ -163,6 +172,7 @@ static size_t EncodeGlyph(Byte character, char* out) {
     return n;
 }
 
+// Console bytes as plain text.
 size_t PlainConsoleText(const Byte* text, size_t length, bool toTerminal, bool& pendingReturn, char* out, size_t size) {
     size_t used = 0;
     char glyph[1 + MB_LEN_MAX];
