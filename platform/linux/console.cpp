@@ -5,6 +5,7 @@
 // the terminal is given back. Ctrl-C is acted on here.
 #include <curses.h>
 #include <errno.h>
+#include <limits.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -41,17 +42,24 @@ static bool WriteAll(int fd, const char* text, size_t length) {
     return true;
 }
 
-// Console bytes as plain text on standard output; a failure ends the
-// program while the check is on.
-static void WritePlain(const Byte* text, size_t length, uintptr_t place) {
-    char out[(ShortStringCapacity + 2) * 8];
+// Console bytes as plain text on standard output, a piece at a time;
+// false with errno set when the output failed.
+static bool PutPlain(const Byte* text, size_t length, bool& pendingReturn) {
+    const size_t Piece = 64;
+    char out[Piece * (1 + MB_LEN_MAX)];
     while (length > 0) {
-        size_t part = length < 64 ? length : 64;
-        size_t n = PlainConsoleText(text, part, OutputIsTerminal, PendingReturn, out, sizeof out);
-        if (!WriteAll(STDOUT_FILENO, out, n) && ConsoleCheck) RuntimeError(StatusForErrno(errno), place);
+        size_t part = length < Piece ? length : Piece;
+        size_t n = PlainConsoleText(text, part, OutputIsTerminal, pendingReturn, out, sizeof out);
+        if (!WriteAll(STDOUT_FILENO, out, n)) return false;
         text += part;
         length -= part;
     }
+    return true;
+}
+
+// Console bytes on standard output; a failure ends the program while the check is on.
+static void WritePlain(const Byte* text, size_t length, uintptr_t place) {
+    if (!PutPlain(text, length, PendingReturn) && ConsoleCheck) RuntimeError(StatusForErrno(errno), place);
 }
 
 // Remembers a console character of the current screen.
@@ -184,9 +192,7 @@ void PrintConsoleTail() {
     if (TailLength == 0) return;
     bool pending = false;
     if (Tail[TailLength - 1] != 10) KeepInTail(10);  // leave the shell prompt on a line of its own
-    static char out[sizeof Tail * 8];
-    size_t n = PlainConsoleText(Tail, TailLength, OutputIsTerminal, pending, out, sizeof out);
-    WriteAll(STDOUT_FILENO, out, n);
+    PutPlain(Tail, TailLength, pending);
     TailLength = 0;
 }
 
