@@ -235,17 +235,30 @@ void RelayoutScreen() {
 }
 
 // Shows the screen, then gives the terminal to a child in its normal modes.
+// The window stays on the launcher's screen (the alternate screen, where the
+// terminal has one), so the child starts on the screen as the launcher left
+// it, the banner of the ending included, with the cursor at the console's
+// cursor; the user's own screen comes back only when the launcher ends.
+// Hence no endwin here: it would leave that screen. After a push the
+// terminal's colours are already the plain ones.
 void HandOverTerminal() {
     PushScreen();
+    curs_set(1);
+    keypad(stdscr, FALSE);
+    fflush(stdout);
     def_prog_mode();
-    endwin();
+    reset_shell_mode();
     TerminalTaken = 0;
+    ChildHoldsScreen = 1;
 }
 
 // Takes the terminal back after a child and repaints it whole.
 void TakeBackTerminal() {
     reset_prog_mode();
+    keypad(stdscr, TRUE);
+    ChildHoldsScreen = 0;
     TerminalTaken = 1;
+    CursorApplied = -1;
     clearok(curscr, TRUE);
     PushScreen();
 }

@@ -11,9 +11,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <initializer_list>
+
 #include "terminal.h"
 
 volatile sig_atomic_t TerminalTaken;
+volatile sig_atomic_t ChildHoldsScreen;
 volatile sig_atomic_t BreakPending;
 volatile sig_atomic_t BreakEchoed;
 bool InputIsTerminal;
@@ -23,6 +26,8 @@ static termios FoundModes;
 static bool HaveFoundModes;
 static char RestoreBytes[256];
 static size_t RestoreLength;
+static char LeaveScreenBytes[64];  // only the way back to the user's screen
+static size_t LeaveScreenLength;
 
 const int FatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
@@ -45,6 +50,10 @@ static void OnFatalSignal(int number) {
         ssize_t ignored = write(STDOUT_FILENO, RestoreBytes, RestoreLength);
         (void)ignored;
         if (HaveFoundModes) tcsetattr(STDIN_FILENO, TCSANOW, &FoundModes);
+    } else if (ChildHoldsScreen) {
+        // The child owns the modes; the launcher's screen must not outlive it.
+        ssize_t ignored = write(STDOUT_FILENO, LeaveScreenBytes, LeaveScreenLength);
+        (void)ignored;
     }
     struct sigaction action;
     memset(&action, 0, sizeof action);
@@ -89,26 +98,33 @@ void InstallSignalWatch() {
     signal(SIGPIPE, SIG_IGN);
 }
 
-// Appends a capability's bytes, with its padding worked out, to RestoreBytes.
+// Where AppendCapability puts its bytes.
+static char* Target;
+static size_t TargetSize;
+static size_t* TargetLength;
+
 static int AppendRestoreByte(int character) {
-    if (RestoreLength < sizeof RestoreBytes) RestoreBytes[RestoreLength++] = static_cast<char>(character);
+    if (*TargetLength < TargetSize) Target[(*TargetLength)++] = static_cast<char>(character);
     return character;
 }
 
 // Appends a capability of the terminal description, padding worked out.
-static void AppendCapability(const char* name) {
+static void AppendCapability(const char* name, char* target, size_t size, size_t& length) {
     char* value = tigetstr(name);
     if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
+    Target = target;
+    TargetSize = size;
+    TargetLength = &length;
     tputs(value, 1, AppendRestoreByte);
 }
 
 // Builds the bytes that leave curses: plain colours, cursor, keypad, screen.
 void PrepareSignalRestore() {
     RestoreLength = 0;
-    AppendCapability("sgr0");
-    AppendCapability("cnorm");
-    AppendCapability("rmkx");
-    AppendCapability("rmcup");
+    for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"})
+        AppendCapability(name, RestoreBytes, sizeof RestoreBytes, RestoreLength);
+    LeaveScreenLength = 0;
+    AppendCapability("rmcup", LeaveScreenBytes, sizeof LeaveScreenBytes, LeaveScreenLength);
 }
 
 // True when the terminal echoes typed characters in the modes found.

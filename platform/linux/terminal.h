@@ -18,6 +18,9 @@ extern bool ScreenStarted;
 // Curses owns the terminal right now (not before start, during a child run
 // or after the end); read by the signal handlers.
 extern volatile sig_atomic_t TerminalTaken;
+// A child program runs on the launcher's (alternate) screen; read by the
+// signal handlers, which then only leave that screen.
+extern volatile sig_atomic_t ChildHoldsScreen;
 // Ctrl-C seen and not yet acted on; whether the terminal echoed it itself.
 extern volatile sig_atomic_t BreakPending;
 extern volatile sig_atomic_t BreakEchoed;

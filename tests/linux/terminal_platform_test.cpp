@@ -238,7 +238,7 @@ TEST(TerminalChild, PlayerGetsTheTerminalAndTypedKeysAreKept) {
     StartMenu(term, launch);
     ASSERT_TRUE(term.Type("<Enter>"));
     ASSERT_TRUE(term.WaitFor("player running"));
-    EXPECT_FALSE(term.AltScreen());
+    EXPECT_TRUE(term.AltScreen());  // the player runs on the screen the launcher left
     EXPECT_TRUE(term.CursorVisible());
     term.Send("x");  // typed while the player runs, left for the launcher
     ASSERT_TRUE(term.WaitExit());
