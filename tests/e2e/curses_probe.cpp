@@ -40,7 +40,8 @@ void PutInAttribute(int row, int column, const char* text, int attribute, short 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "overflow") == 0) {
         volatile char* block = new char[4];
-        int past = block[argc + 3];
+        volatile int index = 4;  // one past the end, out of the compiler's sight
+        int past = block[index];
         delete[] block;
         return past;
     }
