@@ -1,0 +1,57 @@
+// Roads through the setup screen to the launch, and what the launch tests
+// read back afterwards: the expected response files, the screen as it stood
+// when the program left the alternate screen, and the keys left unread in
+// the terminal.
+//
+//   ASSERT_TRUE(TakeRoad(term, UltrasoundRoad()));   // every title waited for, its keys typed
+//   ExpectedResponseFile("ultrasound-main.bak")      // bytes from tests/launch/expected
+//   RowsBeforeLeavingAltScreen(term)                 // the last alternate screen's rows
+//   std::string tty = TerminalPath(term.Pid());      // while the program runs
+//   UnreadInput(tty)                                 // after the end: what the shell would read
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "terminal_session.h"
+
+namespace e2e {
+
+// One question on the way: its title, and the keys that answer it.
+struct Question {
+    std::string title;
+    std::string keys;
+};
+using Road = std::vector<Question>;
+
+extern const char* const SoundCardTitle;
+extern const char* const ClosingLine;
+
+// Gravis Ultrasound with the proposed IRQ and port ("IRQ #11", "220 hex" without ULTRASND).
+Road UltrasoundRoad();
+// Stereo Soundblaster 16 ASP with the proposed IRQ, port, sample rate and DMA channel.
+Road StereoSoundblaster16Road();
+// No sound with the proposed IRQ and serial port.
+Road NoSoundRoad();
+// Mono Soundblaster Pro, "IRQ #7", "220 hex", "22000", DMA "1".
+Road MonoSoundblasterProRoad();
+
+// Waits for each title and types its keys; false (with a test failure) when a title does not come.
+bool TakeRoad(TerminalSession& term, const Road& road);
+
+// The bytes of an expected response file of the launch unit tests.
+std::string ExpectedResponseFile(const std::string& name);
+
+// The rows (trailing blanks and empty rows dropped) the terminal showed just
+// before the program last left the alternate screen, replayed from its raw
+// output; empty when it never left it.
+std::vector<std::string> RowsBeforeLeavingAltScreen(const TerminalSession& term);
+
+// The terminal device of a running process's standard input.
+std::string TerminalPath(pid_t pid);
+// What is waiting to be read on the terminal, as the next program would read
+// it; the terminal's modes are put back afterwards. Starts with "error: " when
+// the terminal cannot be looked at.
+std::string UnreadInput(const std::string& terminalPath);
+
+}  // namespace e2e
