@@ -1,0 +1,35 @@
+// Terminal output taken apart: control sequences and text, each sorted into
+// positioning, attributes, text or other (modes, clears, queries), with the
+// cursor place after it, for counting bytes by kind and for a readable log.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "screen_cost.h"
+
+namespace bench {
+
+enum class Kind { Positioning, Attributes, Text, Other };
+
+struct Token {
+    Kind kind;
+    std::string name;    // "cup", "SGR", "text", "mode", ...
+    std::string bytes;   // as sent
+    int characters = 0;  // characters written, for text
+    Place after;         // the cursor after it, as far as the log can follow
+};
+
+// The output split into tokens; the cursor is followed from `start` on an
+// 80-column terminal with automatic margins.
+std::vector<Token> Tokenize(std::string_view output, Place start = {}, int columns = 80);
+
+// Bytes of each kind.
+ByteCounts CountByKind(const std::vector<Token>& tokens);
+
+// One token a line: the cursor after it, its kind and name, its bytes with
+// ESC as \E and other control bytes as ^X.
+std::string DecodedLog(const std::vector<Token>& tokens);
+
+}  // namespace bench
