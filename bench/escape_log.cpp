@@ -106,6 +106,51 @@ void ReadCsi(Token& token, Place& cursor, int columns) {
     }
 }
 
+// What SGR and character set designations have set so far.
+struct Pen {
+    int foreground = -1;
+    int background = -1;
+    bool bold = false, underline = false, blink = false, reverse = false;
+    char charset = 'B';
+    bool operator==(const Pen&) const = default;
+};
+
+// Applies an SGR sequence ("\E[...m") to the pen.
+void ApplySgr(std::string_view sequence, Pen& pen) {
+    std::vector<int> p = Parameters(sequence);
+    for (size_t i = 0; i < p.size(); ++i) {
+        int n = p[i];
+        if (n == 0) {
+            char charset = pen.charset;
+            pen = Pen{};
+            pen.charset = charset;
+        } else if (n == 1 || n == 22) {
+            pen.bold = n == 1;
+        } else if (n == 4 || n == 24) {
+            pen.underline = n == 4;
+        } else if (n == 5 || n == 25) {
+            pen.blink = n == 5;
+        } else if (n == 7 || n == 27) {
+            pen.reverse = n == 7;
+        } else if (n >= 30 && n <= 37) {
+            pen.foreground = n - 30;
+        } else if (n >= 90 && n <= 97) {
+            pen.foreground = n - 90 + 8;
+        } else if (n == 39) {
+            pen.foreground = -1;
+        } else if (n >= 40 && n <= 47) {
+            pen.background = n - 40;
+        } else if (n >= 100 && n <= 107) {
+            pen.background = n - 100 + 8;
+        } else if (n == 49) {
+            pen.background = -1;
+        } else if ((n == 38 || n == 48) && i + 2 < p.size() && p[i + 1] == 5) {
+            (n == 38 ? pen.foreground : pen.background) = p[i + 2];
+            i += 2;
+        }
+    }
+}
+
 // Length of the UTF-8 character starting with `lead`.
 size_t Utf8Bytes(unsigned char lead) {
     if (lead < 0xC0) return 1;
@@ -119,6 +164,7 @@ size_t Utf8Bytes(unsigned char lead) {
 std::vector<Token> Tokenize(std::string_view out, Place start, int columns) {
     std::vector<Token> tokens;
     Place cursor = start;
+    Pen pen;
     size_t i = 0;
     while (i < out.size()) {
         Token token{Kind::Other, "", "", 0, {}};
@@ -190,6 +236,15 @@ std::vector<Token> Tokenize(std::string_view out, Place start, int columns) {
             }
         }
         token.after = cursor;
+        if (token.name == "SGR" || token.name == "charset") {
+            Pen before = pen;
+            if (token.name == "SGR") {
+                ApplySgr(token.bytes, pen);
+            } else if (token.bytes.size() == 3 && token.bytes[1] == '(') {
+                pen.charset = token.bytes[2];
+            }
+            token.idle = pen == before;
+        }
         tokens.push_back(token);
         i = end;
     }
@@ -218,6 +273,13 @@ ByteCounts CountByKind(const std::vector<Token>& tokens) {
     return counts;
 }
 
+uint64_t IdleAttributeBytes(const std::vector<Token>& tokens) {
+    uint64_t bytes = 0;
+    for (const Token& t : tokens)
+        if (t.idle) bytes += t.bytes.size();
+    return bytes;
+}
+
 std::string DecodedLog(const std::vector<Token>& tokens) {
     static const char* const kinds[] = {"move", "attr", "text", "other"};
     std::string log;
@@ -241,6 +303,7 @@ std::string DecodedLog(const std::vector<Token>& tokens) {
                 }
             }
         }
+        if (t.idle) log += "   (changes nothing)";
         log += "\n";
     }
     return log;

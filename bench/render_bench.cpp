@@ -262,7 +262,8 @@ void PrintBreakdownRows(const char* label, const Update& u) {
                     static_cast<unsigned long long>(b.Total()), counts.c_str());
     };
     row(std::string(label) + ": sent", sent,
-        std::to_string(moves) + " moves, " + std::to_string(looks) + " SGR sequences");
+        std::to_string(moves) + " moves, " + std::to_string(looks) + " SGR sequences, " +
+            std::to_string(IdleAttributeBytes(tokens)) + " attribute bytes changing nothing");
     row("  least, screen before to after", u.minimum.bytes,
         std::to_string(u.minimum.changedCells) + " cells, " + std::to_string(u.minimum.runs) + " moves, " +
             std::to_string(u.minimum.lookChanges) + " look changes");
@@ -292,7 +293,8 @@ void Dump(const std::string& directory, const std::string& name, const Update& u
     ByteCounts sent = CountByKind(tokens);
     std::ofstream out(directory + "/" + name + ".log");
     out << "# " << name << ": " << u.bytes << " bytes sent (positioning " << sent.positioning << ", attributes "
-        << sent.attributes << ", text " << sent.text << ", other " << sent.other << ")\n"
+        << sent.attributes << " of which " << IdleAttributeBytes(tokens) << " change nothing, text " << sent.text
+        << ", other " << sent.other << ")\n"
         << "# least " << u.minimum.bytes.Total() << " (positioning " << u.minimum.bytes.positioning << ", attributes "
         << u.minimum.bytes.attributes << ", text " << u.minimum.bytes.text << ")\n";
     if (u.backdropSeen) {

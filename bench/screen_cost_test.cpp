@@ -110,3 +110,14 @@ TEST(EscapeLog, SortsAndFollowsTheCursor) {
     EXPECT_EQ(counts.attributes, 5u);
     EXPECT_EQ(counts.text, 4u);
 }
+
+// ncurses sets both colours of a pair and resets the pen after each update:
+// sequences that leave the pen as it was are counted apart.
+TEST(EscapeLog, AttributeSequencesThatChangeNothing) {
+    std::vector<Token> tokens = Tokenize("\x1b[94m\x1b[44mab\x1b[92m\x1b[44m\x1b(B\x1b[m\x1b[39;49m\x1b[38;5;9m");
+    ASSERT_EQ(tokens.size(), 9u);
+    std::vector<bool> idle;
+    for (const Token& t : tokens) idle.push_back(t.idle);
+    EXPECT_EQ(idle, (std::vector<bool>{false, false, false, false, true, true, false, true, false}));
+    EXPECT_EQ(IdleAttributeBytes(tokens), 5u + 3 + 8);
+}
