@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "demo_directory.h"
 #include "picture_cells.h"
@@ -45,12 +50,9 @@ std::string SoundCardPicture(int entry) {
 }
 
 // Starts the launcher in a fresh demo directory and waits for the first question.
-void StartSetup(TerminalSession& term, const DemoDirectory& demo, const EnvironmentChanges& environment = {},
-                int rows = 25, int columns = 80) {
+void StartSetup(TerminalSession& term, const DemoDirectory& demo, const EnvironmentChanges& environment = {}) {
     Launch launch = demo.LaunchLauncher();
     for (const auto& [name, value] : environment) launch.environment[name] = value;
-    launch.rows = rows;
-    launch.columns = columns;
     ASSERT_TRUE(term.Start(launch));
     ASSERT_TRUE(term.WaitFor(SoundCardTitle));
 }
@@ -63,7 +65,8 @@ void ExpectField(TerminalSession& term, const std::string& expected) {
     if (shown) {
         ASSERT_TRUE(term.WaitQuiet());
     }
-    EXPECT_EQ(PictureDifference(expected, term.FieldPicture()), "pictures are equal") << term.Dump();
+    const std::string actual = term.FieldPicture();
+    EXPECT_TRUE(actual == expected) << PictureDifference(expected, actual);
 }
 
 // The first cell of the field's rows 1 to 23 shown in reverse video: the
@@ -299,23 +302,38 @@ TEST(SetupScreenTerminals, MovesAndEnterThroughTheQuestions) {
     }
 }
 
-// A lone ESC leaves soon: the terminal's escape delay is short, not curses'
-// default second. The time it took is printed.
-TEST(SetupScreenTerminals, LoneEscapeLeavesSoon) {
-    DemoDirectory demo(Launcher, Player);
-    TerminalSession term;
-    StartSetup(term, demo);
-    ASSERT_TRUE(term.WaitQuiet());
-    Clock::time_point sent = Clock::now();
-    term.Send("\x1b");
-    ASSERT_TRUE(term.WaitFor(ClosingLine));
-    long ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count());
-    std::printf("lone ESC to the closing line: %ld ms\n", ms);
-    // Curses would otherwise hold a lone ESC for 1000 ms.
-    EXPECT_LT(ms, 700);
-    ASSERT_TRUE(term.WaitExit());
-    EXPECT_EQ(term.Exit().code, 0);
-    EXPECT_TRUE(term.CheckTerminalRestored());
+// A lone ESC leaves after the program's short escape delay, not after
+// curses' default of a whole second; an ESCDELAY the user exported is kept.
+// The times are printed.
+TEST(SetupScreenTerminals, LoneEscapeLeavesAfterTheEscapeDelay) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> escDelay;
+        long atLeastMs;
+        long belowMs;  // 0: no upper bound; else well above the short delay, well below curses' 1000 ms
+    } cases[] = {
+        {"ESCDELAY unset", std::nullopt, 0, 700},
+        {"ESCDELAY=400", "400", 400, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DemoDirectory demo(Launcher, Player);
+        TerminalSession term;
+        StartSetup(term, demo, {{"ESCDELAY", c.escDelay}});
+        ASSERT_TRUE(term.WaitQuiet());
+        Clock::time_point sent = Clock::now();
+        term.Send("\x1b");
+        ASSERT_TRUE(term.WaitFor(ClosingLine));
+        long ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count());
+        std::printf("%s: lone ESC to the closing line in %ld ms\n", c.name, ms);
+        EXPECT_GE(ms, c.atLeastMs);
+        if (c.belowMs > 0) {
+            EXPECT_LT(ms, c.belowMs);
+        }
+        ASSERT_TRUE(term.WaitExit());
+        EXPECT_EQ(term.Exit().code, 0);
+        EXPECT_TRUE(term.CheckTerminalRestored());
+    }
 }
 
 // Without colours (NO_COLOR set, or a terminal that has none) the screen
