@@ -161,10 +161,10 @@ size_t Utf8Bytes(unsigned char lead) {
 
 }  // namespace
 
-std::vector<Token> Tokenize(std::string_view out, Place start, int columns) {
-    std::vector<Token> tokens;
-    Place cursor = start;
-    Pen pen;
+namespace {
+
+// Reads `out` into `tokens`, going on from the cursor and pen given.
+void Read(std::string_view out, Place& cursor, Pen& pen, int columns, std::vector<Token>& tokens) {
     size_t i = 0;
     while (i < out.size()) {
         Token token{Kind::Other, "", "", 0, {}};
@@ -248,6 +248,18 @@ std::vector<Token> Tokenize(std::string_view out, Place start, int columns) {
         tokens.push_back(token);
         i = end;
     }
+}
+
+}  // namespace
+
+std::vector<Token> Tokenize(std::string_view out, Place start, int columns, std::string_view earlier) {
+    std::vector<Token> tokens;
+    Place cursor;
+    Pen pen;
+    Read(earlier, cursor, pen, columns, tokens);
+    tokens.clear();
+    cursor = start;
+    Read(out, cursor, pen, columns, tokens);
     return tokens;
 }
 

@@ -24,8 +24,9 @@ struct Token {
 };
 
 // The output split into tokens; the cursor is followed from `start` on an
-// 80-column terminal with automatic margins.
-std::vector<Token> Tokenize(std::string_view output, Place start = {}, int columns = 80);
+// 80-column terminal with automatic margins. `earlier`, the output before,
+// is read only for the colours and attributes it left set.
+std::vector<Token> Tokenize(std::string_view output, Place start = {}, int columns = 80, std::string_view earlier = {});
 
 // Bytes of each kind.
 ByteCounts CountByKind(const std::vector<Token>& tokens);

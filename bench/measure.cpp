@@ -65,6 +65,7 @@ Update Finish(TerminalSession& term, const e2e::OutputMark& mark, const Snapshot
     Snapshot after = Capture(term);
     u.bytes = term.BytesSince(mark);
     u.output = term.RawOutput().substr(mark.bytes);
+    u.earlier = term.RawOutput().substr(0, mark.bytes);
     u.start = before.cursor;
     u.minimum = MinimumUpdate(before, after, terminal);
     if (u.bytes > 0 && keyTime != Clock::time_point{}) u.latencyMs = Milliseconds(term.LastByteTime() - keyTime);

@@ -25,9 +25,10 @@ struct Subject {
 // One screen change as measured, beside the least it could have cost.
 struct Update {
     uint64_t bytes = 0;
-    std::string output;  // the bytes themselves
-    Place start;         // the cursor before them
-    Minimum minimum;     // straight from the screen before to the screen after
+    std::string output;   // the bytes themselves
+    std::string earlier;  // everything the program sent before them
+    Place start;          // the cursor before them
+    Minimum minimum;      // straight from the screen before to the screen after
     // The launcher shows its backdrop alone before the box: the least for
     // backdrop-then-box, and the bytes measured up to the backdrop.
     bool backdropSeen = false;

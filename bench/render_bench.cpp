@@ -248,7 +248,7 @@ void PrintComparison(const std::vector<Series>& all) {
 
 // Sent and least by kind for one update of run 1.
 void PrintBreakdownRows(const char* label, const Update& u) {
-    std::vector<Token> tokens = Tokenize(u.output, u.start);
+    std::vector<Token> tokens = Tokenize(u.output, u.start, 80, u.earlier);
     ByteCounts sent = CountByKind(tokens);
     int moves = 0, looks = 0;
     for (const Token& t : tokens) {
@@ -289,7 +289,7 @@ void PrintBreakdown(const Series& s) {
 
 // Writes the decoded log of one update of run 1 into the dump directory.
 void Dump(const std::string& directory, const std::string& name, const Update& u) {
-    std::vector<Token> tokens = Tokenize(u.output, u.start);
+    std::vector<Token> tokens = Tokenize(u.output, u.start, 80, u.earlier);
     ByteCounts sent = CountByKind(tokens);
     std::ofstream out(directory + "/" + name + ".log");
     out << "# " << name << ": " << u.bytes << " bytes sent (positioning " << sent.positioning << ", attributes "

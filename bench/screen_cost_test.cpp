@@ -120,4 +120,10 @@ TEST(EscapeLog, AttributeSequencesThatChangeNothing) {
     for (const Token& t : tokens) idle.push_back(t.idle);
     EXPECT_EQ(idle, (std::vector<bool>{false, false, false, false, true, true, false, true, false}));
     EXPECT_EQ(IdleAttributeBytes(tokens), 5u + 3 + 8);
+
+    // What an earlier update left set counts: the pen is not reset between updates.
+    tokens = Tokenize("\x1b[97m\x1b[40m", {}, 80, "\x1b[37m\x1b[40m");
+    ASSERT_EQ(tokens.size(), 2u);
+    EXPECT_FALSE(tokens[0].idle);
+    EXPECT_TRUE(tokens[1].idle);
 }
