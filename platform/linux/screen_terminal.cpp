@@ -274,6 +274,22 @@ void RestoreTerminal() {
     RestoreFoundModes();
 }
 
+// The console text of the last screen at the shell prompt: printed again
+// where the terminal's own screen came back (alternate screen left);
+// otherwise it is still on the screen, and the cursor goes under it, where
+// the console's cursor stood, for the prompt to follow.
+void ShowConsoleTailAfterEnd() {
+    const char* enterScreen = tigetstr("smcup");
+    bool screenCameBack = enterScreen != nullptr && enterScreen != reinterpret_cast<char*>(-1) && *enterScreen != 0;
+    if (screenCameBack || !FieldFits) {
+        PrintConsoleTail();
+        return;
+    }
+    putp(tparm(cursor_address, FieldTop + CursorRow, 0));
+    fflush(stdout);
+    ClearConsoleTail();
+}
+
 // ---- platform.h: text mode, cells and cursor ----
 
 // Takes over the terminal on the first call; blanks the field and shows the cursor.

@@ -28,7 +28,7 @@ void EndProgram(Byte code) {
     PushScreen();
     bool screenShown = TerminalTaken;
     RestoreTerminal();
-    if (screenShown) PrintConsoleTail();
+    if (screenShown) ShowConsoleTailAfterEnd();
     exit(code);
 }
 

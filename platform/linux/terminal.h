@@ -62,6 +62,9 @@ void HandOverTerminal();
 void TakeBackTerminal();
 // Gives the terminal back as found; safe to call more than once.
 void RestoreTerminal();
+// After the terminal is given back: the last screen's console text where
+// the user sees it at the prompt.
+void ShowConsoleTailAfterEnd();
 
 // ---- keyboard.cpp ----
 

@@ -158,3 +158,22 @@ TEST(Spine, TheWholeRoadRunsThePlayerTwice) {
         EXPECT_TRUE(run.stdinTerminal && run.canonical && run.echo);
     }
 }
+
+TEST(Spine, WithoutAnAlternateScreenTheClosingLineStaysOnTopWithThePromptUnderIt) {
+    // The Linux console keeps the launcher's last screen after the end: the
+    // closing line stands once, on the top line, and the cursor under it.
+    DemoDirectory demo(Launcher, Player);
+    Launch launch = demo.LaunchLauncher();
+    launch.environment["TERM"] = "linux";
+    TerminalSession term;
+    ASSERT_TRUE(term.Start(launch));
+    ASSERT_TRUE(term.WaitFor(SoundCardTitle));
+    term.Press(Key::Escape);
+    ASSERT_TRUE(term.WaitExit());
+    EXPECT_EQ(term.Exit().code, 0);
+    EXPECT_EQ(term.RowText(0), ClosingLine);
+    for (int row = 1; row < 25; ++row) EXPECT_EQ(term.RowText(row), "") << "row " << row;
+    EXPECT_EQ(term.Cursor().row, 1);
+    EXPECT_EQ(term.Cursor().column, 0);
+    EXPECT_TRUE(term.CheckTerminalRestored());
+}
