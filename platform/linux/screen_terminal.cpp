@@ -198,8 +198,15 @@ void StartScreen() {
     define_key("\033OF", KEY_END);
     const char* noColour = getenv("NO_COLOR");
     Depth = ColourNone;
-    if (has_colors() && (noColour == nullptr || *noColour == 0) && start_color() == OK)
+    if (has_colors() && (noColour == nullptr || *noColour == 0) && start_color() == OK) {
         Depth = COLORS >= 16 ? Colour16 : Colour8;
+        // Every cell is drawn in a pair of its own, blanks included (the
+        // window background), so pair 0 is never seen; letting it be the
+        // terminal's default colours makes curses' reset after each update
+        // 10 bytes shorter. Only where clearing uses the current colours:
+        // elsewhere curses must paint blanks itself to get them black.
+        if (tigetflag("bce") > 0) use_default_colors();
+    }
     SetBlankBackground();
     PrepareSignalRestore();
     LayOut();
@@ -219,12 +226,14 @@ void PushScreen() {
         ShownValid = true;
         wmove(stdscr, FieldTop + CursorRow, FieldLeft + CursorColumn);
     }
-    wrefresh(stdscr);
+    // Hidden before the update, so that it does not run across the screen
+    // while the cells go out; shown after it, where it belongs.
+    // (curs_set gives ERR where the terminal cannot hide it: nothing to do.)
     int visible = CursorWanted ? 1 : 0;
-    if (visible != CursorApplied) {
-        curs_set(visible);  // ERR where the terminal cannot hide it: nothing to do
-        CursorApplied = visible;
-    }
+    if (visible == 0 && CursorApplied != 0) curs_set(0);
+    wrefresh(stdscr);
+    if (visible == 1 && CursorApplied != 1) curs_set(1);
+    CursorApplied = visible;
 }
 
 // Repaints everything for a new window size.
