@@ -23,6 +23,9 @@ struct PictureCell {
 
 std::string ScreenPicture(const std::function<PictureCell(int column, int row)>& cell, int columns = 80, int rows = 25);
 
+// Appends one character as UTF-8.
+void AppendUtf8(std::string& out, char32_t c);
+
 // The scripted platform's screen (CP437 shown as Unicode).
 std::string ScriptedScreenPicture();
 
