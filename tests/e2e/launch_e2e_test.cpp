@@ -220,3 +220,24 @@ TEST(Launch, AResponseFileThatCannotBeCreatedEndsWithTheError) {
     }
     if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
+
+// A player file that is there but cannot be started is not noticed: the
+// ending is attempted all the same, then the clean-up, and the launcher ends
+// with 0 without a word.
+TEST(Launch, APlayerThatCannotBeStartedIsNotNoticed) {
+    DemoDirectory demo(Launcher, Player);
+    const std::string player = demo.Path() + "/QUENDRAL.00H";
+    std::filesystem::remove(player);
+    std::ofstream(player) << "not a program\n";
+    std::filesystem::permissions(player, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    TerminalSession term;
+    ASSERT_TRUE(term.Start(demo.LaunchLauncher()));
+    ASSERT_TRUE(TakeRoad(term, UltrasoundRoad()));
+    ASSERT_TRUE(term.WaitExit());
+    EXPECT_TRUE(term.Exit().exited);
+    EXPECT_EQ(term.Exit().code, 0);
+    EXPECT_NE(term.RawOutput().find(Banner), std::string::npos);  // the second run was attempted
+    EXPECT_EQ(term.ScreenText(), "");
+    EXPECT_TRUE(term.CheckTerminalRestored());
+    EXPECT_EQ(demo.Names(), SortedDemoFiles());  // "QUENDRAL.BAK" is gone
+}
