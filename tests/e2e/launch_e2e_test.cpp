@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -240,4 +241,22 @@ TEST(Launch, APlayerThatCannotBeStartedIsNotNoticed) {
     EXPECT_EQ(term.ScreenText(), "");
     EXPECT_TRUE(term.CheckTerminalRestored());
     EXPECT_EQ(demo.Names(), SortedDemoFiles());  // "QUENDRAL.BAK" is gone
+}
+
+// Killed while the player runs on its screen, the launcher still takes that
+// screen away, so the user's own screen is back whatever the player does next.
+TEST(Launch, AKillDuringAPlayerRunLeavesTheLaunchersScreen) {
+    DemoDirectory demo(Launcher, Player);
+    Launch launch = demo.LaunchLauncher();
+    launch.environment["FAKE_PLAYER_WAIT_KEY_1"] = "1";
+    TerminalSession term;
+    ASSERT_TRUE(term.Start(launch));
+    ASSERT_TRUE(TakeRoad(term, UltrasoundRoad()));
+    ASSERT_TRUE(term.WaitUntil(PlayerWaitsForAKey(demo, 1), "the first run waiting for a key"));
+    EXPECT_TRUE(term.AltScreen());
+    term.Signal(SIGTERM);
+    ASSERT_TRUE(term.WaitExit());
+    EXPECT_TRUE(term.Exit().signaled);
+    EXPECT_EQ(term.Exit().signal, SIGTERM);
+    EXPECT_FALSE(term.AltScreen());
 }
