@@ -156,7 +156,6 @@ TEST(Launch, KeysTypedDuringTheEndingNeverReachTheShell) {
 // line, on the screen and again on the normal screen after it, exit code 0,
 // no further player run, and the terminal given back.
 TEST(Launch, AResponseFileThatCannotBeCreatedEndsWithTheError) {
-    enum class Medium { Own, ReadOnly, Full };
     enum class Left { Nothing, EmptyFile, Directory };  // "QUENDRAL.BAK" afterwards
     struct Case {
         const char* name;
@@ -181,13 +180,7 @@ TEST(Launch, AResponseFileThatCannotBeCreatedEndsWithTheError) {
         SCOPED_TRACE(c.name);
         DemoDirectory demo(Launcher, Player);
         std::optional<PrivateMedium> medium;
-        if (c.medium != Medium::Own) {
-            medium.emplace(demo.Path());
-            if (!medium->Reason().empty()) {
-                skipped += std::string(c.name) + ": no private tmpfs on this machine (" + medium->Reason() + ")\n";
-                continue;
-            }
-        }
+        if (!PrepareMedium(c.medium, demo.Path(), c.name, medium, skipped)) continue;
         Launch launch = demo.LaunchLauncher();
         for (const auto& [name, value] : c.environment) launch.environment[name] = value;
         TerminalSession term;

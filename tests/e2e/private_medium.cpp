@@ -93,4 +93,13 @@ std::string PrivateMedium::MakeReadOnly() {
     return "";
 }
 
+bool PrepareMedium(Medium kind, const std::string& directory, const std::string& caseName,
+                   std::optional<PrivateMedium>& medium, std::string& skipped) {
+    if (kind == Medium::Own) return true;
+    medium.emplace(directory);
+    if (medium->Reason().empty()) return true;
+    skipped += caseName + ": no private tmpfs on this machine (" + medium->Reason() + ")\n";
+    return false;
+}
+
 }  // namespace e2e

@@ -6,6 +6,7 @@
 // and so see the same medium.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace e2e {
@@ -30,5 +31,15 @@ private:
     std::string reason_;
     bool mounted_ = false;
 };
+
+// Where a test case keeps its demo directory: on the machine's own disk, or
+// on a private medium that becomes read-only or full.
+enum class Medium { Own, ReadOnly, Full };
+
+// Mounts a private medium over `directory` when `kind` asks for one. False
+// when the machine cannot provide it: `caseName` and the reason are then
+// added to `skipped`, for the test to report once its other cases have run.
+bool PrepareMedium(Medium kind, const std::string& directory, const std::string& caseName,
+                   std::optional<PrivateMedium>& medium, std::string& skipped);
 
 }  // namespace e2e

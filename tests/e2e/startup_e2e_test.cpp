@@ -179,7 +179,6 @@ TEST(StartUp, AMissingDemoFileIsNamedBeforeTheSetupScreen) {
 // "QUENDRAL.BAK" that cannot be created, or a medium without room for it:
 // the three no-write-access lines, before the setup screen.
 TEST(StartUp, ADirectoryThatCannotBeWrittenGivesTheNoWriteAccessLines) {
-    enum class Medium { Own, ReadOnly, Full };
     enum class Left { Nothing, EmptyFile, Directory };  // "QUENDRAL.BAK" afterwards
     struct Case {
         const char* name;
@@ -198,12 +197,8 @@ TEST(StartUp, ADirectoryThatCannotBeWrittenGivesTheNoWriteAccessLines) {
         DemoDirectory demo(Launcher, Player);
         if (c.directoryNamedBak) fs::create_directory(demo.Path() + "/QUENDRAL.BAK");
         std::optional<PrivateMedium> medium;
-        if (c.medium != Medium::Own) {
-            medium.emplace(demo.Path());
-            if (!medium->Reason().empty()) {
-                skipped += std::string(c.name) + ": no private tmpfs on this machine (" + medium->Reason() + ")\n";
-                continue;
-            }
+        if (!PrepareMedium(c.medium, demo.Path(), c.name, medium, skipped)) continue;
+        if (medium) {
             ASSERT_EQ(c.medium == Medium::Full ? medium->Fill() : medium->MakeReadOnly(), "");
         }
         TerminalSession term;
