@@ -12,11 +12,57 @@
 using QuestionLoop = SetupTest;
 
 namespace {
-// After a run that stopped for want of keys: the question waiting on screen.
+// The entries of the box on screen, read between the sides of its frame.
+std::vector<std::string> EntriesOnScreen() {
+    for (Byte top = 1; top < 24; ++top) {
+        for (Byte left = 0; left < 80; ++left) {
+            if (ScreenChar(left, top) != 0xDA) continue;
+            Byte right = left + 1;
+            while (right < 80 && ScreenChar(right, top) != 0xBF) ++right;
+            std::vector<std::string> entries;
+            for (Byte row = top + 1; row < 25 && ScreenChar(left, row) == 0xB3; ++row) {
+                std::string line;
+                for (Byte column = left + 1; column < right; ++column)
+                    line += static_cast<char>(ScreenChar(column, row));
+                const size_t first = line.find_first_not_of(' ');
+                entries.push_back(
+                    first == std::string::npos ? "" : line.substr(first, line.find_last_not_of(' ') - first + 1));
+            }
+            return entries;
+        }
+    }
+    return {};
+}
+
+// What each question's box lists: the number of entries, the first and the last.
+struct ListShown {
+    size_t count;
+    const char* first;
+    const char* last;
+};
+
+const ListShown ListsShown[8] = {
+    {},
+    {8, "Gravis Ultrasound", "No sound"},
+    {12, "IRQ #2", "IRQ #15"},
+    {12, "200 hex", "2B0 hex"},
+    {12, "8000", "44000"},
+    {6, "0", "7"},
+    {4, "3F8 hex(COM1)", "2E8 hex(COM4)"},
+    {2, "Start \"Quendral\"!", "Exit to DOS!!"},
+};
+
+// After a run that stopped for want of keys: the question waiting on screen,
+// its title and its whole list.
 void ExpectWaitingOn(SetupOutcome outcome, int question) {
     ASSERT_EQ(outcome.end, SetupEnd::Waiting);
     EXPECT_EQ(QuestionNumber, question);
     EXPECT_EQ(TitleOnScreen(), Text(QuestionTitles[question]));
+    const std::vector<std::string> entries = EntriesOnScreen();
+    const ListShown& list = ListsShown[question];
+    ASSERT_EQ(entries.size(), list.count) << "question " << question;
+    EXPECT_EQ(entries.front(), list.first) << "question " << question;
+    EXPECT_EQ(entries.back(), list.last) << "question " << question;
 }
 
 struct CardPath {
