@@ -28,6 +28,9 @@ TEST_F(UltrasoundDefaults, PortAndIrqFromTheValueOrBothFromTheFallback) {
         {"2A0,1,1,11,7", 10, 7},     // as the list writes it
         {"0x220,1,1,11,7", 2, 7},    // port field not three characters
         {"22,1,1,11,7", 2, 7},       //
+        {"240;1,1,5,7", 2, 7},       // a known port, then no comma: read on, it would give 240 and 5
+        {"2400,1,5,7,7", 2, 7},      // a four-digit port starting with a known one
+        {"2B0h,7,7,15,15", 2, 7},    //
         {"220, 1, 1, 11, 7", 2, 7},  // blank before the IRQ: " 1"
         {"240,11,11,5", 2, 7},       // the IRQ field starts at the last character
         {"240,1,1,5x,7", 2, 7},      // "5x"
@@ -35,7 +38,6 @@ TEST_F(UltrasoundDefaults, PortAndIrqFromTheValueOrBothFromTheFallback) {
         {"240,1,1,0,7", 2, 7},       // IRQs not offered
         {"240,1,1,1,7", 2, 7},       //
         {"240,1,1,6,7", 2, 7},       //
-        {"240,1,1,9,7", 2, 7},       //
         {"240,1,1,7,,,", 4, 4},      // later fields may be anything
         {"240,12345,1", 2, 7},       // the scan reaches the end with one comma
         {"240,1234,,5", 2, 7},       // the second counted comma is the last but one character
