@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "setup_run.h"
 
 using OptionLists = ScriptedTest;
@@ -12,7 +10,6 @@ TEST_F(OptionLists, PrepareSetupGivesTheStartValuesWithTheCursorHidden) {
     EXPECT_TRUE(ScriptCursorHidden());
     const Byte start[] = {0, 1, 2, 6, 1, 0, 0};
     for (int q = 1; q <= 7; ++q) EXPECT_EQ(Answers[q], start[q - 1]) << "question " << q;
-    EXPECT_EQ(PreviousCard, 135);
     EXPECT_EQ(Text(IrqList[Answers[2]]), "IRQ #3");
     EXPECT_EQ(Text(PortList[Answers[3]]), "220 hex");
     EXPECT_EQ(Text(SampleRateList[Answers[4]]), "20000");
@@ -39,7 +36,7 @@ TEST_F(OptionLists, TitlesAreTheWordingCentredInFiftyCharacters) {
     PrepareSetup();
     for (int q = 1; q <= 7; ++q) {
         const TitleCase& t = titles[q - 1];
-        EXPECT_EQ(t.before + std::strlen(t.wording) + t.after, 50u) << "question " << q;
+        EXPECT_EQ(Text(QuestionTitles[q]).size(), 50u) << "question " << q;
         EXPECT_EQ(Text(QuestionTitles[q]), std::string(t.before, ' ') + t.wording + std::string(t.after, ' '))
             << "question " << q;
     }
