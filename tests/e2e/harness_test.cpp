@@ -112,11 +112,13 @@ TEST(Harness, ByteCountsAndCpuTime) {
 
 TEST(Harness, CtrlCAndCtrlZReachTheForegroundJob) {
     TerminalSession term;
-    ASSERT_TRUE(term.Start(Shell("exec sleep 30")));
+    // Busy for a moment first, so that the stopped job has used some processor time.
+    ASSERT_TRUE(term.Start(Shell("i=0; while [ $i -lt 100000 ]; do i=$((i+1)); done; echo busy; exec sleep 30")));
+    ASSERT_TRUE(term.WaitFor("busy"));
     term.Pause(100);
     term.Press(Key::CtrlZ);
     ASSERT_TRUE(term.WaitUntil([](const TerminalSession& t) { return t.Stopped(); }, "the stop"));
-    EXPECT_GT(term.CpuTimeSoFar(), -1.0);
+    EXPECT_GT(term.CpuTimeSoFar(), 0.0);
     EXPECT_GT(term.PeakMemoryKiB(), 0);
     term.Continue();
     ASSERT_TRUE(term.WaitUntil([](const TerminalSession& t) { return !t.Stopped(); }, "the continue"));
