@@ -11,7 +11,7 @@ namespace {
 struct PlayerView {
     std::string responseFile;
     std::string topLine;
-    bool screenBlankGreyOnBlack;
+    bool screenBlankGreyOnBlack;  // below the top line, which is grey on black as well
     bool cursorHidden;
 };
 
@@ -34,9 +34,9 @@ protected:
             for (Byte column = 0; column < ScreenColumns; ++column)
                 view.topLine += static_cast<char>(ScreenChar(column, 0));
             view.screenBlankGreyOnBlack = true;
-            for (Byte row = 1; row < ScreenRows; ++row)
+            for (Byte row = 0; row < ScreenRows; ++row)
                 for (Byte column = 0; column < ScreenColumns; ++column)
-                    if (ScreenChar(column, row) != ' ' || ScreenAttr(column, row) != 0x07)
+                    if ((row > 0 && ScreenChar(column, row) != ' ') || ScreenAttr(column, row) != 0x07)
                         view.screenBlankGreyOnBlack = false;
             view.cursorHidden = ScriptCursorHidden();
             views_.push_back(view);
@@ -70,7 +70,6 @@ TEST_F(RunDemoTest, WholeRoadRunsThePlayerTwiceAndCleansUp) {
     EXPECT_TRUE(views_[0].cursorHidden);
     EXPECT_EQ(views_[1].responseFile, ExpectedFile("sb16-stereo-ending.bak"));
     EXPECT_EQ(views_[1].topLine, Padded("-PELTRANOX v85-"));
-    EXPECT_EQ(ScreenAttr(0, 0), 0x07);
     EXPECT_TRUE(views_[1].screenBlankGreyOnBlack);
     EXPECT_TRUE(views_[1].cursorHidden);
 
