@@ -102,17 +102,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, MissingDemoFile, ::testing::ValuesIn(MissingCase
 struct BlockedCase {
     const char* name;
     std::function<void()> block;  // puts something under the name "QUENDRAL.BAK"
+    const char* linkTarget;       // where a link under that name points, or nullptr
+    const char* targetBytes;      // what the target holds before and after; nullptr: it does not exist
 };
 
+// The create never follows a link: the file it points at stays as it is,
+// and a missing one is not made.
 const BlockedCase BlockedCases[] = {
-    {"directory", [] { ASSERT_EQ(mkdir("QUENDRAL.BAK", 0755), 0); }},
-    // The create never follows a link: the file it points at stays as it is.
+    {"directory", [] { ASSERT_EQ(mkdir("QUENDRAL.BAK", 0755), 0); }, nullptr, nullptr},
     {"symbolic_link_to_a_file",
      [] {
          std::ofstream("victim") << "keep";
          ASSERT_EQ(symlink("victim", "QUENDRAL.BAK"), 0);
-     }},
-    {"dangling_symbolic_link", [] { ASSERT_EQ(symlink("nowhere", "QUENDRAL.BAK"), 0); }},
+     },
+     "victim", "keep"},
+    {"dangling_symbolic_link", [] { ASSERT_EQ(symlink("nowhere", "QUENDRAL.BAK"), 0); }, "nowhere", nullptr},
 };
 
 class BlockedResponseFile : public DemoFilesTest, public ::testing::WithParamInterface<BlockedCase> {};
@@ -123,10 +127,13 @@ TEST_P(BlockedResponseFile, CreateFailsWithTheThreeLines) {
     EXPECT_EQ(RunToEnd(CheckDemoFiles), 0);
     EXPECT_EQ(ScriptTranscript(), NoWriteAccess);
     EXPECT_EQ(ScriptUncheckedOutput(), "");
-    if (FileExists("victim")) {
-        EXPECT_EQ(ReadFile("victim"), "keep");
+    const BlockedCase& c = GetParam();
+    if (c.linkTarget != nullptr) {
+        ASSERT_EQ(FileExists(c.linkTarget), c.targetBytes != nullptr);
+        if (c.targetBytes != nullptr) {
+            EXPECT_EQ(ReadFile(c.linkTarget), c.targetBytes);
+        }
     }
-    EXPECT_FALSE(FileExists("nowhere"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BlockedResponseFile, ::testing::ValuesIn(BlockedCases),
