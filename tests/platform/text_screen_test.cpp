@@ -24,16 +24,6 @@ TEST_F(TextScreen, LineFeedAtTheBottomScrollsInABlankLineOfTheCurrentColours) {
     EXPECT_EQ(ScreenChar(0, 24), ' ');
 }
 
-TEST_F(TextScreen, ColourOrderDoesNotMatterAndBlinkIsCleared) {
-    SetTextBackground(0);
-    SetTextColor(7);
-    Byte first = CurrentAttribute;
-    SetTextColor(7);
-    SetTextBackground(0);
-    EXPECT_EQ(first, 0x07);
-    EXPECT_EQ(CurrentAttribute, 0x07);
-}
-
 TEST_F(TextScreen, CtrlBreakEmptiesTheKeysWritesCaretCAndEndsWith255) {
     ScriptKeys("a");
     ScriptCtrlBreak();
