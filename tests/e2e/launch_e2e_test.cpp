@@ -12,6 +12,7 @@
 
 #include "demo_directory.h"
 #include "private_medium.h"
+#include "privileged_skip.h"
 #include "setup_roads.h"
 
 using namespace e2e;
@@ -212,7 +213,7 @@ TEST(Launch, AResponseFileThatCannotBeCreatedEndsWithTheError) {
             EXPECT_TRUE(std::filesystem::is_directory(demo.Path() + "/QUENDRAL.BAK"));
         }
     }
-    if (!skipped.empty()) GTEST_SKIP() << skipped;
+    if (!skipped.empty()) SKIP_WITHOUT_PRIVILEGES(skipped);
 }
 
 // A player file that is there but cannot be started is not noticed: the

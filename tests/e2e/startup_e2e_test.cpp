@@ -19,6 +19,7 @@
 
 #include "demo_directory.h"
 #include "private_medium.h"
+#include "privileged_skip.h"
 #include "setup_roads.h"
 
 using namespace e2e;
@@ -215,7 +216,7 @@ TEST(StartUp, ADirectoryThatCannotBeWrittenGivesTheNoWriteAccessLines) {
             EXPECT_TRUE(fs::is_directory(demo.Path() + "/QUENDRAL.BAK"));
         }
     }
-    if (!skipped.empty()) GTEST_SKIP() << skipped;
+    if (!skipped.empty()) SKIP_WITHOUT_PRIVILEGES(skipped);
 }
 
 // Demo files unpacked with lower-case names are found, and the player runs

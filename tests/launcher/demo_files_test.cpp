@@ -9,6 +9,7 @@
 #include "file_size_limit.h"
 #include "launcher.h"
 #include "private_mount.h"
+#include "privileged_skip.h"
 #include "test_support.h"
 
 namespace {
@@ -184,10 +185,10 @@ protected:
 
 TEST_F(DemoFilesOnTmpfs, ReadOnlyMediumRefusesTheCreate) {
     std::string reason = Mount("size=64k");
-    if (!reason.empty()) GTEST_SKIP() << "no private tmpfs on this machine (" << reason << ")";
+    if (!reason.empty()) SKIP_WITHOUT_PRIVILEGES("no private tmpfs on this machine (" + reason + ")");
     PutDemoFiles();
     reason = RemountReadOnly(Directory());
-    if (!reason.empty()) GTEST_SKIP() << "cannot make the tmpfs read-only (" << reason << ")";
+    if (!reason.empty()) SKIP_WITHOUT_PRIVILEGES("cannot make the tmpfs read-only (" + reason + ")");
 
     EXPECT_EQ(RunToEnd(CheckDemoFiles), 0);
     EXPECT_EQ(ScriptTranscript(), NoWriteAccess);
@@ -196,7 +197,7 @@ TEST_F(DemoFilesOnTmpfs, ReadOnlyMediumRefusesTheCreate) {
 
 TEST_F(DemoFilesOnTmpfs, FullMediumFailsInsideTheWritesAndLeavesTheFile) {
     std::string reason = Mount("size=4k");
-    if (!reason.empty()) GTEST_SKIP() << "no private tmpfs on this machine (" << reason << ")";
+    if (!reason.empty()) SKIP_WITHOUT_PRIVILEGES("no private tmpfs on this machine (" + reason + ")");
     PutDemoFiles();
     // Fill every block, so the create still succeeds but no write can.
     int filler = open("filler", O_WRONLY | O_CREAT, 0644);
