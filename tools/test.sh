@@ -34,12 +34,31 @@ if [ -f tests/fuzz/CMakeLists.txt ]; then
     cmake --build build-fuzz -j "$jobs" --target fuzzers
     for fuzzer in build-fuzz/tests/fuzz/*_fuzzer; do
         name=$(basename "$fuzzer")
+        seeds="tests/fuzz/seeds/$name"
+        if [ ! -d "$seeds" ]; then
+            echo "fuzz: no seed directory $seeds for $name" >&2
+            exit 1
+        fi
         corpus=$(mktemp -d)
-        cp -r "tests/fuzz/seeds/$name/." "$corpus/" 2>/dev/null || true
+        log=$(mktemp)
+        cp -r "$seeds/." "$corpus/"
         echo "fuzz: $name for ${FUZZ_SECONDS:-20} s"
-        "$fuzzer" -max_total_time="${FUZZ_SECONDS:-20}" -max_len=300 -print_final_stats=1 "$corpus" 2>&1 | tail -n 4
-        rm -rf "$corpus"
+        # The final figures when it passes; the whole report when it finds something.
+        if "$fuzzer" -max_total_time="${FUZZ_SECONDS:-20}" -max_len=300 -print_final_stats=1 "$corpus" >"$log" 2>&1; then
+            tail -n 4 "$log"
+            rm -rf "$corpus" "$log"
+        else
+            cat "$log"
+            rm -rf "$corpus" "$log"
+            exit 1
+        fi
     done
 fi
+
+# Cases that need privileges fail the run under root; without root they are
+# skipped, and named here.
+skipped=$(sed -n 's/^privileged case skipped: //p' build/Testing/Temporary/LastTest.log \
+    build-sanitize/Testing/Temporary/LastTest.log | sort -u | paste -sd ';' - | sed 's/;/; /g')
+if [ -n "$skipped" ]; then echo "skipped without root: $skipped"; fi
 
 step "all tests passed"
