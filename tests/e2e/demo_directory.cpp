@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "demo_files.h"
+
 namespace fs = std::filesystem;
 
 namespace e2e {
@@ -132,11 +134,6 @@ std::vector<FakePlayerRun> ParseFakePlayerLog(const std::string& bytes, std::str
         runs.push_back(run);
     }
     return runs;
-}
-
-std::vector<std::string> DemoFileNames() {
-    return {"QUENDRAL.EXE", "QUENDRAL.00H", "QUENDRAL.01H", "QUENDRAL.02H", "QUENDRAL.03H", "QUENDRAL.04H",
-            "QUENDRAL.05H", "QUENDRAL.06H", "QUENDRAL.07H", "QUENDRAL.08H", "QUENDRAL.09H", "QUENDRAL.0AH"};
 }
 
 DemoDirectory::DemoDirectory(const std::string& launcherPath, const std::string& playerPath) {

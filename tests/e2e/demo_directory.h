@@ -80,9 +80,6 @@ private:
     std::string path_;
 };
 
-// The names of the twelve demo files, "QUENDRAL.EXE" first.
-std::vector<std::string> DemoFileNames();
-
 // A file expected in the demo directory after the run: its exact bytes, or nullopt for "absent".
 struct FileExpectation {
     std::string name;

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "demo_directory.h"
+#include "demo_files.h"
 #include "private_medium.h"
 #include "privileged_skip.h"
 #include "setup_roads.h"
@@ -23,12 +24,6 @@ const std::string Launcher = QUENDRAL_PATH;
 const std::string Player = FAKE_PLAYER_PATH;
 const char* const Banner = "-PELTRANOX v85-";
 const char* const CreateError = "Error while creating QUENDRAL.BAK";
-
-std::vector<std::string> SortedDemoFiles() {
-    std::vector<std::string> names = DemoFileNames();
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // True once the player's log holds `runs` whole records and the player has
 // switched the terminal out of its normal modes to wait for a key. The log
@@ -76,7 +71,7 @@ TEST(Launch, TheWholeRoadHandsThePlayerEachRunsResponseFile) {
 
         std::vector<FakePlayerRun> runs = demo.PlayerRuns();
         ASSERT_EQ(runs.size(), 2u);
-        const std::string expected[] = {ExpectedResponseFile(c.mainFile), ExpectedResponseFile(c.endingFile)};
+        const std::string expected[] = {ExpectedFile(c.mainFile), ExpectedFile(c.endingFile)};
         for (size_t i = 0; i < 2; ++i) {
             SCOPED_TRACE("run " + std::to_string(i + 1));
             EXPECT_EQ(runs[i].arguments, (std::vector<std::string>{"QUENDRAL.00H", "@QUENDRAL.BAK"}));
@@ -128,7 +123,7 @@ TEST(Launch, AKeyLeftByTheFirstRunSkipsTheEnding) {
     EXPECT_EQ(demo.Names(), SortedDemoFiles());
     std::vector<FakePlayerRun> runs = demo.PlayerRuns();
     ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0].response, ExpectedResponseFile("ultrasound-main.bak"));
+    EXPECT_EQ(runs[0].response, ExpectedFile("ultrasound-main.bak"));
     EXPECT_EQ(UnreadInput(tty), "");
 }
 

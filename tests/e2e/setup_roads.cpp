@@ -1,5 +1,5 @@
-// Roads through the setup screen, the expected response files, the replayed
-// alternate screen and the unread terminal input.
+// Roads through the setup screen, the replayed alternate screen and the
+// unread terminal input.
 #include "setup_roads.h"
 
 #include <fcntl.h>
@@ -10,8 +10,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace e2e {
 
@@ -64,14 +62,6 @@ bool TakeRoad(TerminalSession& term, const Road& road) {
         if (!term.Type(question.keys)) return false;
     }
     return true;
-}
-
-std::string ExpectedResponseFile(const std::string& name) {
-    std::ifstream in(std::string(EXPECTED_DIR) + "/" + name, std::ios::binary);
-    if (!in) ADD_FAILURE() << "no expected file " << name;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 std::vector<std::string> RowsBeforeLeavingAltScreen(const TerminalSession& term) {

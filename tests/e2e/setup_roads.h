@@ -1,10 +1,8 @@
 // Roads through the setup screen to the launch, and what the launch tests
-// read back afterwards: the expected response files, the screen as it stood
-// when the program left the alternate screen, and the keys left unread in
-// the terminal.
+// read back afterwards: the screen as it stood when the program left the
+// alternate screen, and the keys left unread in the terminal.
 //
 //   ASSERT_TRUE(TakeRoad(term, UltrasoundRoad()));   // every title waited for, its keys typed
-//   ExpectedResponseFile("ultrasound-main.bak")      // bytes from tests/launch/expected
 //   RowsBeforeLeavingAltScreen(term)                 // the last alternate screen's rows
 //   std::string tty = TerminalPath(term.Pid());      // while the program runs
 //   UnreadInput(tty)                                 // after the end: what the shell would read
@@ -38,9 +36,6 @@ Road MonoSoundblasterProRoad();
 
 // Waits for each title and types its keys; false (with a test failure) when a title does not come.
 bool TakeRoad(TerminalSession& term, const Road& road);
-
-// The bytes of an expected response file of the launch unit tests.
-std::string ExpectedResponseFile(const std::string& name);
 
 // The rows (trailing blanks and empty rows dropped) the terminal showed just
 // before the program last left the alternate screen, replayed from its raw

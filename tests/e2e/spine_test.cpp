@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "demo_directory.h"
+#include "demo_files.h"
 #include "screen_picture.h"
 
 using namespace e2e;
@@ -16,12 +17,6 @@ const std::string Launcher = QUENDRAL_PATH;
 const std::string Player = FAKE_PLAYER_PATH;
 const char* const SoundCardTitle = "Select what sound card you would like to use";
 const char* const ClosingLine = "Thanks for looking at our setup screen ;)";
-
-std::vector<std::string> SortedDemoFiles() {
-    std::vector<std::string> names = DemoFileNames();
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include <fstream>
 
 #include "demo_directory.h"
+#include "demo_files.h"
 #include "private_medium.h"
 #include "privileged_skip.h"
 #include "setup_roads.h"
@@ -46,12 +47,6 @@ const std::vector<std::string> SundayLines = {
 
 std::string MissingFileLine(const std::string& name) {
     return "Cannot find the file " + name + ", which is necessary to run this demo.";
-}
-
-std::vector<std::string> SortedDemoFiles() {
-    std::vector<std::string> names = DemoFileNames();
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // How a program run without any terminal ended, and what it wrote.
@@ -246,8 +241,8 @@ TEST(StartUp, LowerCaseDemoFileNamesAreAccepted) {
         EXPECT_EQ(run.arguments, (std::vector<std::string>{"quendral.00h", "@QUENDRAL.BAK"}));
         EXPECT_EQ(run.directory, demo.Path());
     }
-    EXPECT_EQ(runs[0].response, ExpectedResponseFile("ultrasound-main.bak"));
-    EXPECT_EQ(runs[1].response, ExpectedResponseFile("ultrasound-ending.bak"));
+    EXPECT_EQ(runs[0].response, ExpectedFile("ultrasound-main.bak"));
+    EXPECT_EQ(runs[1].response, ExpectedFile("ultrasound-ending.bak"));
 }
 
 namespace {
@@ -366,8 +361,8 @@ TEST(CalendarNotices, SundayMorningChangesTheEndingsMusicFile) {
     EXPECT_EQ(demo.Names(), SortedDemoFiles());
     std::vector<FakePlayerRun> runs = demo.PlayerRuns();
     ASSERT_EQ(runs.size(), 2u);
-    EXPECT_EQ(runs[0].response, ExpectedResponseFile("sbpro-mono-sunday-main.bak"));
-    EXPECT_EQ(runs[1].response, ExpectedResponseFile("sbpro-mono-sunday-ending.bak"));
+    EXPECT_EQ(runs[0].response, ExpectedFile("sbpro-mono-sunday-main.bak"));
+    EXPECT_EQ(runs[1].response, ExpectedFile("sbpro-mono-sunday-ending.bak"));
 }
 
 // On a day without a notice the setup screen follows at once, with nothing

@@ -1,8 +1,5 @@
 #include "launch_fixture.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "launch.h"
 #include "setup.h"
 
@@ -21,14 +18,6 @@ void LaunchTest::Choose(const SetupAnswers& answers) {
     Answers[5] = answers.dma;
     Answers[6] = answers.serial;
     Answers[7] = 0;
-}
-
-std::string LaunchTest::ExpectedFile(const std::string& name) {
-    std::ifstream in(std::string(EXPECTED_DIR) + "/" + name, std::ios::binary);
-    EXPECT_TRUE(in.good()) << "missing expected file " << name;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 std::string LaunchTest::Written(DemoRun run) {

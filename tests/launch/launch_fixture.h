@@ -1,9 +1,9 @@
-// Helpers for the launch tests: answers given as list positions, expected
-// response files read from the data directory.
+// Helpers for the launch tests: answers given as list positions.
 #pragma once
 
 #include <string>
 
+#include "demo_files.h"
 #include "launch.h"
 #include "test_support.h"
 
@@ -25,9 +25,6 @@ protected:
 
     // Stores the answers in Answers[1] to Answers[6] (Answers[7] stays 0).
     static void Choose(const SetupAnswers& answers);
-
-    // An expected response file from tests/launch/expected/.
-    static std::string ExpectedFile(const std::string& name);
 
     // Writes the file of one run and returns its bytes.
     static std::string Written(DemoRun run);

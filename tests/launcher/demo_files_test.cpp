@@ -1,3 +1,5 @@
+#include "demo_files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,10 +15,6 @@
 #include "test_support.h"
 
 namespace {
-const std::vector<std::string> DemoNames = {"QUENDRAL.EXE", "QUENDRAL.00H", "QUENDRAL.01H", "QUENDRAL.02H",
-                                            "QUENDRAL.03H", "QUENDRAL.04H", "QUENDRAL.05H", "QUENDRAL.06H",
-                                            "QUENDRAL.07H", "QUENDRAL.08H", "QUENDRAL.09H", "QUENDRAL.0AH"};
-
 const char* const NoWriteAccess =
     "This demo needs to create a temporary short file called QUENDRAL.BAK, so the\r\n"
     "device you run the demo from must be writable for you, and must have a little\r\n"
@@ -37,7 +35,7 @@ protected:
     // default), leaving out those in `missing`.
     static void PutDemoFiles(const std::vector<std::string>& missing = {}, const std::string& directory = ".",
                              bool lowerCase = false) {
-        for (const std::string& name : DemoNames)
+        for (const std::string& name : DemoFileNames())
             if (std::find(missing.begin(), missing.end(), name) == missing.end())
                 WriteFile(directory + "/" + (lowerCase ? Lower(name) : name), "");
     }
@@ -77,7 +75,7 @@ struct MissingCase {
 const MissingCase MissingCases[] = {
     {"only_the_last", {"QUENDRAL.0AH"}, nullptr, "QUENDRAL.0AH"},
     {"two_missing_first_named", {"QUENDRAL.01H", "QUENDRAL.05H"}, nullptr, "QUENDRAL.01H"},
-    {"none_at_all", DemoNames, nullptr, "QUENDRAL.EXE"},
+    {"none_at_all", DemoFileNames(), nullptr, "QUENDRAL.EXE"},
     {"directory_cannot_be_read", {"QUENDRAL.03H"}, "QUENDRAL.03H", "QUENDRAL.03H"},
     {"named_as_the_list_writes_it", {"QUENDRAL.0AH"}, nullptr, "QUENDRAL.0AH", true},
 };

@@ -1,29 +1,17 @@
-#include <fstream>
-#include <sstream>
-
+#include "demo_files.h"
 #include "launch.h"
 #include "launcher.h"
 #include "setup.h"
 #include "test_support.h"
 
 namespace {
-std::string ExpectedFile(const std::string& name) {
-    std::ifstream in(std::string(EXPECTED_DIR) + "/" + name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 using MainSequence = ScriptedTest;
 
 // The whole run on a Sunday morning: the notice and its prompt, a setup for
 // the Stereo Soundblaster 16 ASP with the values proposed for it, both runs
 // of the player, and the ending's file naming the Sunday tune.
 TEST_F(MainSequence, WholeRunEndsWithZeroAfterTwoRuns) {
-    for (const char* name :
-         {"QUENDRAL.EXE", "QUENDRAL.00H", "QUENDRAL.01H", "QUENDRAL.02H", "QUENDRAL.03H", "QUENDRAL.04H",
-          "QUENDRAL.05H", "QUENDRAL.06H", "QUENDRAL.07H", "QUENDRAL.08H", "QUENDRAL.09H", "QUENDRAL.0AH"})
-        WriteFile(name, "");
+    for (const std::string& name : DemoFileNames()) WriteFile(name, "");
     ScriptDate(2026, 3, 1, 0);
     ScriptTime(9, 30, 0, 0);
     ScriptKeys("\r");             // the prompt

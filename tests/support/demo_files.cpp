@@ -1,0 +1,28 @@
+#include "demo_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+const std::vector<std::string>& DemoFileNames() {
+    static const std::vector<std::string> names = {"QUENDRAL.EXE", "QUENDRAL.00H", "QUENDRAL.01H", "QUENDRAL.02H",
+                                                   "QUENDRAL.03H", "QUENDRAL.04H", "QUENDRAL.05H", "QUENDRAL.06H",
+                                                   "QUENDRAL.07H", "QUENDRAL.08H", "QUENDRAL.09H", "QUENDRAL.0AH"};
+    return names;
+}
+
+std::vector<std::string> SortedDemoFiles() {
+    std::vector<std::string> names = DemoFileNames();
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string ExpectedFile(const std::string& name) {
+    std::ifstream in(std::string(QUENDRAL_TESTS_DIR) + "/launch/expected/" + name, std::ios::binary);
+    if (!in) ADD_FAILURE() << "no expected file " << name;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
