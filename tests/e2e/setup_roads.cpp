@@ -126,4 +126,17 @@ std::string UnreadInput(const std::string& terminalPath) {
     return unread;
 }
 
+// Only the log's records are counted, since a record may be half written.
+std::function<bool(const TerminalSession&)> PlayerWaitsForAKey(const DemoDirectory& demo, size_t runs) {
+    return [&demo, runs](const TerminalSession& t) {
+        std::ifstream in(demo.PlayerLog(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        const std::string log = bytes.str();
+        size_t records = 0;
+        for (size_t at = log.find("\nend\n"); at != std::string::npos; at = log.find("\nend\n", at + 1)) ++records;
+        return records == runs && !t.TerminalModeDifference().empty();
+    };
+}
+
 }  // namespace e2e
