@@ -86,6 +86,13 @@ void WaitForInput(const sigset_t& previous);
 // Empties the typed-ahead keys.
 void DiscardTypedKeys();
 
+// ---- line_input.cpp ----
+
+// A console line from a terminal that echoes, before the setup screen:
+// echoed and edited here, special keys dropped. Returns 0, or the error
+// number of a failed read.
+int ReadEditedLine();
+
 // ---- console.cpp ----
 
 // Ends with "^C" and exit code 255 when Ctrl-C was pressed.
