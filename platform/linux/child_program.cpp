@@ -101,6 +101,7 @@ void RunProgram(const ShortString& path, const ShortString& tail) {
     int received = child > 0 ? WaitForChild(child, status) : 0;
     if (received != 0) {
         kill(child, received);
+        kill(child, SIGCONT);  // a stopped child must be able to act on it
         WaitForChildAWhile(child, ChildGraceMs);
         EndAfterChild(received, argument, screenShown);
     }
