@@ -10,6 +10,8 @@
 //
 // Whenever the launcher ends during a run, the response file named in the
 // command tail ("@NAME") is erased and the terminal is given back first.
+// Another way of starting a program goes in beside StartChild: the hand-over,
+// the wait and these ends stay the same for it.
 #include <errno.h>
 #include <string.h>
 #include <sys/wait.h>
@@ -72,7 +74,7 @@ static void EraseResponseFile(const char* argument) {
     EraseResponseFile(argument);
     RestoreSignalsAfterChild();
     if (number == SIGINT) {
-        // As Ctrl-C on the screen: "^C" under a clean screen, exit code 255.
+        // As Ctrl-C anywhere else: the screen taken back, "^C", exit code 255.
         ClearConsoleTail();
         if (screenShown) TakeBackTerminal();
         BreakEchoed = 0;
