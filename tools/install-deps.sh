@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when missing.
+# Installs the Debian packages the build and the tests need, when missing,
+# saying which ones and showing the installer's progress.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libncurses-dev libvterm-dev libgtest-dev "$@")
 missing=()
@@ -9,5 +10,8 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo=sudo
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+echo "Installing Debian packages: ${missing[*]}"
+echo "Updating the package lists..."
+$sudo apt-get update -q
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
+echo "Installed: ${missing[*]}"

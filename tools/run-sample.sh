@@ -3,7 +3,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target sample_demo >/dev/null
+echo "Configuring the build in build/..."
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "Building the launcher and the sample demo directory..."
+cmake --build build -j "$(nproc)" --target sample_demo
+echo "Starting build/sample-demo/QUENDRAL.EXE"
 cd build/sample-demo
 exec ./QUENDRAL.EXE

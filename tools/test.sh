@@ -5,10 +5,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-tools/install-deps.sh g++-multilib clang libclang-rt-14-dev clang-format faketime util-linux
-
 jobs=$(nproc)
 step() { printf '\n==== %s\n' "$*"; }
+
+step "packages"
+tools/install-deps.sh g++-multilib clang libclang-rt-14-dev clang-format faketime util-linux
+echo "packages: all installed"
 
 step "normal build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -108,9 +108,15 @@ void ConsoleWriteLine(const ShortString& text) {
 // Turns the check of console failures on or off.
 void SetConsoleCheck(bool on) { ConsoleCheck = on; }
 
-// A line from standard input before the setup screen; the terminal's cooked
-// mode echoes and edits it. The end of input counts as ENTER.
+// A line from standard input before the setup screen: edited and echoed
+// here on a terminal (line_input.cpp), else read as it comes. The end of
+// input counts as ENTER.
 static void ReadPlainLine(uintptr_t place) {
+    if (InputIsTerminal && OutputIsTerminal && TerminalEchoes()) {
+        int error = ReadEditedLine();
+        if (error != 0 && ConsoleCheck) RuntimeError(StatusForErrno(error), place);
+        return;
+    }
     bool newline = false;
     sigset_t previous;
     BlockWaitSignals(previous);

@@ -261,9 +261,28 @@ void HandOverTerminal() {
     ChildHoldsScreen = 1;
 }
 
+// Writes a capability of the terminal description when it has it.
+static void PutCapability(const char* value) {
+    if (value != nullptr && value != reinterpret_cast<char*>(-1)) putp(value);
+}
+
+// A child may leave text, colours, a scrolling region and the cursor
+// anywhere, and curses knows nothing of it. Resets them on the terminal
+// itself (whole screen scrolls, plain colours, cleared, cursor homed) and
+// tells curses where the cursor really is, so that the next update starts
+// from a known state on every terminal type.
+static void ResetTerminalAfterChild() {
+    if (change_scroll_region != nullptr) PutCapability(tparm(change_scroll_region, 0, LINES - 1));
+    PutCapability(exit_attribute_mode);
+    PutCapability(clear_screen);
+    mvcur(-1, -1, 0, 0);
+    fflush(stdout);
+}
+
 // Takes the terminal back after a child and repaints it whole.
 void TakeBackTerminal() {
     reset_prog_mode();
+    ResetTerminalAfterChild();
     keypad(stdscr, TRUE);
     ChildHoldsScreen = 0;
     TerminalTaken = 1;

@@ -2,11 +2,14 @@
 // act on it (Ctrl-Break). Termination, hang-up, quit and crash signals give
 // the terminal back with async-signal-safe calls alone (pre-built bytes
 // written with write(), the modes found set with tcsetattr), then take
-// their default action. Handlers go only where the disposition was the
+// their default action; while a child runs, termination and hang-up are
+// only recorded, for the wait to pass them on (child_program.cpp). Handlers go only where the disposition was the
 // default, so an ignored signal (nohup, background job) stays ignored and
 // curses installs none of its own for SIGINT and SIGTERM.
 #include <curses.h>
+#include <errno.h>
 #include <string.h>
+#include <sys/wait.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
@@ -19,6 +22,8 @@ volatile sig_atomic_t TerminalTaken;
 volatile sig_atomic_t ChildHoldsScreen;
 volatile sig_atomic_t BreakPending;
 volatile sig_atomic_t BreakEchoed;
+static volatile sig_atomic_t ChildRunning;    // between IgnoreSignalsForChild and RestoreSignalsAfterChild
+static volatile sig_atomic_t ChildRunSignal;  // termination or hang-up received meanwhile
 bool InputIsTerminal;
 bool OutputIsTerminal;
 
@@ -36,7 +41,8 @@ const int ChildSignals[] = {SIGINT, SIGQUIT, SIGPIPE};
 static bool ChildSignalIgnored[sizeof ChildSignals / sizeof ChildSignals[0]];
 
 // Saved around a child run.
-static struct sigaction SavedInterrupt, SavedQuit, SavedStop;
+static struct sigaction SavedInterrupt, SavedQuit, SavedStop, SavedChildEnded;
+static sigset_t SavedMask;
 
 // Ctrl-C: only recorded, with whether the terminal generated (and echoed) it.
 static void OnInterrupt(int, siginfo_t* info, void*) {
@@ -44,8 +50,13 @@ static void OnInterrupt(int, siginfo_t* info, void*) {
     BreakPending = 1;
 }
 
-// Gives the terminal back with async-signal-safe calls, then dies of the signal.
+// Gives the terminal back with async-signal-safe calls, then dies of the
+// signal; during a child run termination and hang-up are only recorded.
 static void OnFatalSignal(int number) {
+    if (ChildRunning && (number == SIGTERM || number == SIGHUP)) {
+        ChildRunSignal = number;
+        return;
+    }
     if (TerminalTaken) {
         ssize_t ignored = write(STDOUT_FILENO, RestoreBytes, RestoreLength);
         (void)ignored;
@@ -133,8 +144,20 @@ bool TerminalEchoes() { return HaveFoundModes && (FoundModes.c_lflag & ECHO); }
 // True when the terminal itself showed the last Ctrl-C as "^C".
 bool BreakWasEchoed() { return BreakEchoed && OutputIsTerminal && TerminalEchoes() && (FoundModes.c_lflag & ECHOCTL); }
 
-// Ignores Ctrl-C and quit while a child runs; a stop stops both.
+// Only wakes the wait for a child.
+static void OnChildEnded(int) {}
+
+// Ignores Ctrl-C and quit while a child runs (they reach it from the
+// terminal; its end tells what the user wanted); a stop stops both.
+// Termination, hang-up and the child's end are held back except while
+// WaitForChild sleeps, so none comes between its check and its sleep.
 void IgnoreSignalsForChild() {
+    ChildRunSignal = 0;
+    ChildRunning = 1;
+    sigset_t hold;
+    sigemptyset(&hold);
+    for (int number : {SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&hold, number);
+    sigprocmask(SIG_BLOCK, &hold, &SavedMask);
     struct sigaction action;
     memset(&action, 0, sizeof action);
     sigemptyset(&action.sa_mask);
@@ -145,22 +168,71 @@ void IgnoreSignalsForChild() {
     // would repaint the setup screen over the running child on resume.
     action.sa_handler = SIG_DFL;
     sigaction(SIGTSTP, &action, &SavedStop);
+    action.sa_handler = OnChildEnded;
+    sigaction(SIGCHLD, &action, &SavedChildEnded);
 }
 
-// Puts the launcher's handlers back after a child.
+// Waits for the child to end: 0 and its wait status, or the termination
+// or hang-up signal the launcher received meanwhile.
+int WaitForChild(pid_t child, int& status) {
+    sigset_t sleeping = SavedMask;
+    for (int number : {SIGTERM, SIGHUP, SIGCHLD}) sigdelset(&sleeping, number);
+    for (;;) {
+        if (ChildRunSignal != 0) return ChildRunSignal;
+        pid_t ended = waitpid(child, &status, WNOHANG);
+        if (ended == child) return 0;
+        if (ended < 0 && errno != EINTR) return 0;  // not a child of ours any more
+        if (ended == 0) sigsuspend(&sleeping);
+    }
+}
+
+// Puts the launcher's handlers and signal mask back after a child.
 void RestoreSignalsAfterChild() {
+    if (!ChildRunning) return;
+    ChildRunning = 0;
     sigaction(SIGINT, &SavedInterrupt, nullptr);
     sigaction(SIGQUIT, &SavedQuit, nullptr);
     sigaction(SIGTSTP, &SavedStop, nullptr);
+    sigaction(SIGCHLD, &SavedChildEnded, nullptr);
+    sigprocmask(SIG_SETMASK, &SavedMask, nullptr);
 }
 
 // Gives a child the dispositions the launcher was started with.
 void ResetSignalsInChild() {
     for (size_t i = 0; i < sizeof ChildSignals / sizeof ChildSignals[0]; ++i)
         signal(ChildSignals[i], ChildSignalIgnored[i] ? SIG_IGN : SIG_DFL);
+    // The launcher's own handlers go, so that nothing reaches them before the exec.
+    for (int number : FatalSignals) {
+        struct sigaction current;
+        if (sigaction(number, nullptr, &current) == 0 && current.sa_handler == OnFatalSignal) signal(number, SIG_DFL);
+    }
+    signal(SIGCHLD, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+// Gives the terminal back as a fatal signal does, then dies of `number`.
+void EndBySignal(int number) {
+    RestoreSignalsAfterChild();
+    if (TerminalTaken || ChildHoldsScreen) {
+        ssize_t ignored = write(STDOUT_FILENO, RestoreBytes, RestoreLength);
+        (void)ignored;
+        TerminalTaken = 0;
+        ChildHoldsScreen = 0;
+    }
+    RestoreFoundModes();
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(number, &action, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, number);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(number);
+    _exit(128 + number);
 }
 
 // Sets the terminal modes found at start-up.

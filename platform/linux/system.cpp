@@ -4,7 +4,6 @@
 #include <locale.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -69,42 +68,6 @@ void GetEnvironmentValue(const ShortString& name, ShortString& value) {
     CopyToCString(name, key);
     const char* found = getenv(key);
     SetString(value, found != nullptr ? found : "");
-}
-
-// Runs a program of the current directory with the tail as its one argument and waits.
-void RunProgram(const ShortString& path, const ShortString& tail) {
-    char wanted[256];
-    char found[256];
-    char program[260];
-    char argument[256];
-    CopyToCString(path, wanted);
-    CopyToCString(tail, argument);
-    if (!FindFileName(wanted, found)) strcpy(found, wanted);
-    // Relative to the current directory, never searched along PATH.
-    if (strchr(found, '/') != nullptr)
-        strcpy(program, found);
-    else {
-        strcpy(program, "./");
-        strcat(program, found);
-    }
-    char* arguments[] = {found, argument[0] != 0 ? argument : nullptr, nullptr};
-
-    bool screenShown = TerminalTaken;
-    if (screenShown) HandOverTerminal();
-    IgnoreSignalsForChild();
-    pid_t child = fork();
-    if (child == 0) {
-        ResetSignalsInChild();
-        execv(program, arguments);
-        _exit(127);  // could not be started: not reported
-    }
-    if (child > 0) {
-        int status;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
-    RestoreSignalsAfterChild();
-    if (screenShown) TakeBackTerminal();
 }
 
 // ---- Processor: a 386 or better in real mode, as far as the demo is concerned ----

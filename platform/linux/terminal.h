@@ -10,6 +10,7 @@
 
 #include <signal.h>
 #include <stdint.h>
+#include <sys/types.h>
 
 #include "platform.h"
 
@@ -40,9 +41,16 @@ bool BreakWasEchoed();
 // True when standard input is a terminal that echoes what is typed.
 bool TerminalEchoes();
 // The launcher's dispositions around a child run: SIGINT and SIGQUIT
-// ignored, SIGTSTP default; and back afterwards.
+// ignored, SIGTSTP default, termination and hang-up recorded for the wait;
+// and back afterwards (safe to call twice).
 void IgnoreSignalsForChild();
 void RestoreSignalsAfterChild();
+// Waits for the child: 0 with its wait status once it has ended, or the
+// termination or hang-up signal the launcher received first.
+int WaitForChild(pid_t child, int& status);
+// Gives the terminal back (the launcher's screen left, the modes found)
+// and dies of the signal.
+[[noreturn]] void EndBySignal(int number);
 // In the child before exec: the dispositions the launcher was started with.
 void ResetSignalsInChild();
 // Puts the terminal modes found at start-up back.
@@ -77,6 +85,13 @@ void UnblockWaitSignals(const sigset_t& previous);
 void WaitForInput(const sigset_t& previous);
 // Empties the typed-ahead keys.
 void DiscardTypedKeys();
+
+// ---- line_input.cpp ----
+
+// A console line from a terminal that echoes, before the setup screen:
+// echoed and edited here, special keys dropped. Returns 0, or the error
+// number of a failed read.
+int ReadEditedLine();
 
 // ---- console.cpp ----
 

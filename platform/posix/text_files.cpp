@@ -56,10 +56,24 @@ void CreateFile(TextFile& file) {
     char name[256];
     CopyToCString(file.name, name);
     // Never through a symbolic link planted under the name: that would write
-    // into some other file. Such a link counts as a create that failed.
-    int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    // into some other file. Such a link counts as a create that failed. The
+    // open never waits (a FIFO of that name with no reader would block it
+    // for good), and anything but a regular file is refused as a create
+    // that failed; the truncation touches only regular files then.
+    int fd = open(name, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) {
         Fail(StatusForErrno(errno));
+        return;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        Fail(IoAccessDenied);
+        return;
+    }
+    if (ftruncate(fd, 0) != 0 || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        Fail(StatusForErrno(errno));
+        close(fd);
         return;
     }
     file.handle = static_cast<int16_t>(fd);

@@ -5,10 +5,14 @@
 // NAME_<run> (run 1, 2, ...) and then as NAME, so a test can aim it at one run:
 //
 //   FAKE_PLAYER_PRINT      text to write to standard output
+//   FAKE_PLAYER_SCRIBBLE   1: write full lines from the top, move the cursor
+//                          to the middle of the screen, write there in
+//                          colours and leave those colours set
 //   FAKE_PLAYER_WAIT_MS    milliseconds to wait
 //   FAKE_PLAYER_WAIT_KEY   1: wait for a key and read it
 //   FAKE_PLAYER_LEAVE_KEY  1: wait until a key is waiting, and leave it unread
 //   FAKE_PLAYER_BAK_DIR    1: on the way out, replace QUENDRAL.BAK by a directory
+//   FAKE_PLAYER_BAK_FIFO   1: on the way out, replace QUENDRAL.BAK by a FIFO
 //   FAKE_PLAYER_EXIT       exit code (default 0)
 //   FAKE_PLAYER_REPORT_ENV comma-separated names of variables to log
 //
@@ -132,12 +136,24 @@ int main(int argc, char** argv) {
         std::fputs(text, stdout);
         std::fflush(stdout);
     }
+    if (const char* v = Action("FAKE_PLAYER_SCRIBBLE"); v && std::strcmp(v, "1") == 0) {
+        std::string screen;
+        for (int line = 1; line <= 5; ++line)
+            screen += "player line " + std::to_string(line) + std::string(66, '#') + "\r\n";
+        screen += "\x1b[1;33;44m\x1b[13;30Hin the middle";
+        std::fputs(screen.c_str(), stdout);
+        std::fflush(stdout);
+    }
     if (const char* ms = Action("FAKE_PLAYER_WAIT_MS")) usleep(static_cast<useconds_t>(std::atoi(ms)) * 1000);
     if (const char* v = Action("FAKE_PLAYER_WAIT_KEY"); v && std::strcmp(v, "1") == 0) WaitForKey(true);
     if (const char* v = Action("FAKE_PLAYER_LEAVE_KEY"); v && std::strcmp(v, "1") == 0) WaitForKey(false);
     if (const char* v = Action("FAKE_PLAYER_BAK_DIR"); v && std::strcmp(v, "1") == 0) {
         unlink("QUENDRAL.BAK");
         mkdir("QUENDRAL.BAK", 0755);
+    }
+    if (const char* v = Action("FAKE_PLAYER_BAK_FIFO"); v && std::strcmp(v, "1") == 0) {
+        unlink("QUENDRAL.BAK");
+        mkfifo("QUENDRAL.BAK", 0644);
     }
     const char* code = Action("FAKE_PLAYER_EXIT");
     return code ? std::atoi(code) : 0;

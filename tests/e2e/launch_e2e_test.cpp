@@ -25,21 +25,6 @@ const std::string Player = FAKE_PLAYER_PATH;
 const char* const Banner = "-PELTRANOX v85-";
 const char* const CreateError = "Error while creating QUENDRAL.BAK";
 
-// True once the player's log holds `runs` whole records and the player has
-// switched the terminal out of its normal modes to wait for a key. The log
-// is only counted here, since a record may be half written.
-std::function<bool(const TerminalSession&)> PlayerWaitsForAKey(const DemoDirectory& demo, size_t runs) {
-    return [&demo, runs](const TerminalSession& t) {
-        std::ifstream in(demo.PlayerLog(), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        const std::string log = bytes.str();
-        size_t records = 0;
-        for (size_t at = log.find("\nend\n"); at != std::string::npos; at = log.find("\nend\n", at + 1)) ++records;
-        return records == runs && !t.TerminalModeDifference().empty();
-    };
-}
-
 }  // namespace
 
 // For each kind of card the whole road: the player runs twice in the demo

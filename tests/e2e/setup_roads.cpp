@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace e2e {
 
@@ -114,6 +116,19 @@ std::string UnreadInput(const std::string& terminalPath) {
     tcsetattr(fd, TCSANOW, &saved);
     close(fd);
     return unread;
+}
+
+// Only the log's records are counted, since a record may be half written.
+std::function<bool(const TerminalSession&)> PlayerWaitsForAKey(const DemoDirectory& demo, size_t runs) {
+    return [&demo, runs](const TerminalSession& t) {
+        std::ifstream in(demo.PlayerLog(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        const std::string log = bytes.str();
+        size_t records = 0;
+        for (size_t at = log.find("\nend\n"); at != std::string::npos; at = log.find("\nend\n", at + 1)) ++records;
+        return records == runs && !t.TerminalModeDifference().empty();
+    };
 }
 
 }  // namespace e2e

@@ -6,11 +6,13 @@
 //   RowsBeforeLeavingAltScreen(term)                 // the last alternate screen's rows
 //   std::string tty = TerminalPath(term.Pid());      // while the program runs
 //   UnreadInput(tty)                                 // after the end: what the shell would read
+//   term.WaitUntil(PlayerWaitsForAKey(demo, 2), "the ending waiting for a key")
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "demo_directory.h"
 #include "terminal_session.h"
 
 namespace e2e {
@@ -48,5 +50,9 @@ std::string TerminalPath(pid_t pid);
 // it; the terminal's modes are put back afterwards. Starts with "error: " when
 // the terminal cannot be looked at.
 std::string UnreadInput(const std::string& terminalPath);
+
+// True once the fake player's log holds `runs` whole records and the player
+// has switched the terminal out of its normal modes to wait for a key.
+std::function<bool(const TerminalSession&)> PlayerWaitsForAKey(const DemoDirectory& demo, size_t runs);
 
 }  // namespace e2e
