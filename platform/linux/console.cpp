@@ -182,6 +182,7 @@ void SetTextBackground(Byte color) {
 void ClearScreen() {
     ClearCells(CurrentAttribute);
     ClearConsoleTail();
+    ShowPlainText();
 }
 
 // Forgets the console text of the screen.

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+#include <wchar.h>
 
 #include "terminal.h"
 #include "terminal_maps.h"
@@ -64,28 +65,65 @@ static int NextCursesKey(wint_t& key) {
     return kind;
 }
 
+// The next byte or curses key code of what follows an ESC, without waiting
+// longer than `waitMs` for it; ERR when none came. A change of window size is
+// acted on and is never part of a sequence: it cannot turn an ESC into a chord.
+static int NextSequencePart(int waitMs) {
+    for (;;) {
+        int part = wgetch(stdscr);
+        if (part == KEY_RESIZE) {
+            RelayoutScreen();
+            continue;
+        }
+        if (part != ERR || waitMs == 0) return part;
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        if (poll(&input, 1, waitMs) <= 0) return ERR;
+        waitMs = 0;
+    }
+}
+
+// After ESC and a byte outside ASCII (an Alt chord with a character of the
+// locale, or a byte it cannot decode): reads the rest of that character, as
+// far as it decodes. What cannot continue it (ASCII, a key code) is put back
+// as a key of its own.
+static void SkipCharacterRest(int lead) {
+    mbstate_t state{};
+    char byte = static_cast<char>(lead);
+    while (mbrtowc(nullptr, &byte, 1, &state) == static_cast<size_t>(-2)) {
+        int next = NextSequencePart(50);
+        if (next == ERR) return;
+        if (next < 0x80 || next > 0xFF) {
+            ungetch(next);
+            return;
+        }
+        byte = static_cast<char>(next);
+    }
+}
+
 // After an ESC: reads what followed it at once (a sequence curses did not
-// know, or an Alt chord) to its end. Returns true when there was such a
-// sequence, which is then ignored, false for a lone ESC.
+// know, or an Alt chord, with a character the locale decodes or not) to its
+// end. Returns true when there was such a sequence, which is then ignored,
+// false for a lone ESC.
 static bool SkipEscapeSequence() {
     int sequence[16];
     size_t length = 0;
     for (;;) {
-        wint_t key;
-        int kind = NextCursesKey(key);
-        if (kind == ERR && length > 0) {
-            // The rest of a sequence may still be on its way.
-            pollfd input{STDIN_FILENO, POLLIN, 0};
-            if (poll(&input, 1, 50) > 0) kind = NextCursesKey(key);
+        // Once a sequence has begun, the rest of it may still be on its way.
+        int part = NextSequencePart(length > 0 ? 50 : 0);
+        if (part == ERR) return length > 0;
+        if (length == 0 && part >= 0x80 && part <= 0xFF) {
+            SkipCharacterRest(part);
+            return true;
         }
-        if (kind == ERR) return length > 0;
-        sequence[length++] = kind == KEY_CODE_YES ? static_cast<int>(key) + 0x100 : static_cast<int>(key);
+        sequence[length++] = part;
         if (EscapeSequenceComplete(sequence, length) || length == sizeof sequence / sizeof sequence[0]) return true;
     }
 }
 
 // Moves one key from curses into the queue; false when no key is waiting.
-// Keys a PC keyboard does not have are skipped.
+// Keys a PC keyboard does not have are skipped, and so is every key but ESC
+// while the size notice hides the setup screen: the user cannot see what
+// they would act on. (Ctrl-C is a signal and still ends the program.)
 static bool FetchCursesKey() {
     for (;;) {
         wint_t key;
@@ -99,7 +137,7 @@ static bool FetchCursesKey() {
         }
         Byte bytes[2];
         int count = PcKeyBytes(kind == KEY_CODE_YES, key, bytes);
-        if (count == 0) continue;
+        if (count == 0 || SetupHiddenByNotice()) continue;
         Enqueue(bytes, count);
         return true;
     }
