@@ -115,9 +115,11 @@ TEST(TerminalEscape, ResizeRightAfterEscapeKeepsTheEscape) {
 }
 
 // ESC and, in the same read, a byte the locale cannot decode (or a character
-// it can) is an Alt chord, ignored as every Alt chord is: it neither leaves
-// nor eats the key after it. Then a lone ESC leaves.
-TEST(TerminalEscape, EscapeBeforeAnUndecodableByteIsAnIgnoredChord) {
+// it can) is an Alt chord, ignored as every Alt chord is; a byte it cannot
+// decode is ignored on its own too. Neither leaves the setup nor takes the
+// key after it along: a Down right behind moves the highlight, an ESC right
+// behind leaves.
+TEST(TerminalEscape, UndecodableBytesAreIgnoredAndTakeNoKeyAlong) {
     struct Case {
         const char* name;
         std::string bytes;
@@ -127,6 +129,9 @@ TEST(TerminalEscape, EscapeBeforeAnUndecodableByteIsAnIgnoredChord) {
         {"ESC and a lone continuation byte", "\x1b\xa9"},
         {"Alt+e-acute in UTF-8", "\x1b\xc3\xa9"},
         {"Alt+e-acute in Latin-1", "\x1b\xe9"},
+        {"FF", "\xff"},
+        {"C3 28", "\xc3\x28"},
+        {"e-acute in Latin-1", "\xe9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,7 +144,7 @@ TEST(TerminalEscape, EscapeBeforeAnUndecodableByteIsAnIgnoredChord) {
         term.Pause(300);
         EXPECT_TRUE(term.Running());
         EXPECT_TRUE(Highlighted(term, "Stereo Soundblaster 16 ASP")) << term.Dump();
-        ASSERT_TRUE(term.Type("<Esc>"));
+        term.Send(c.bytes + "\x1b");
         ExpectLeaves(term);
     }
 }

@@ -86,6 +86,13 @@ TEST(TerminalKeys, EveryFormBecomesPcKeyBytes) {
         {"\x1b[99~", ""},
         {"\x1b[1;9Z", ""},
         {"a", "97"},
+        // Characters of the locale; bytes it cannot decode are dropped, and
+        // never the key after them.
+        {"\xc3\xa4", "132"},
+        {"\xff", ""},
+        {"\xff" "a", "97"},
+        {"\xc3\x28", "40"},
+        {"\xff\x1b[B", "0 80"},
     };
     for (const char* type : {"xterm", "screen", "tmux-256color", "linux"}) {
         SCOPED_TRACE(type);
