@@ -90,7 +90,7 @@ TEST(TerminalKeys, EveryFormBecomesPcKeyBytes) {
         // never the key after them.
         {"\xc3\xa4", "132"},
         {"\xff", ""},
-        {"\xff" "a", "97"},
+        {std::string("\xff") + "a", "97"},
         {"\xc3\x28", "40"},
         {"\xff\x1b[B", "0 80"},
     };
