@@ -188,6 +188,7 @@ void SetTextBackground(Byte color) {
 void ClearScreen() {
     ClearCells(CurrentAttribute);
     ClearConsoleTail();
+    ShowPlainText();
 }
 
 // Forgets the console text of the screen.

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+#include <wchar.h>
 
 #include "terminal.h"
 #include "terminal_maps.h"
@@ -57,49 +58,86 @@ void WaitForInput(const sigset_t& previous) {
         EndOnHangUp(previous);
 }
 
-// One key from curses without waiting; ERR when none.
-static int NextCursesKey(wint_t& key) {
-    int kind = wget_wch(stdscr, &key);
-    if (kind == KEY_CODE_YES && key == KEY_RESIZE) RelayoutScreen();
-    return kind;
+// The next byte or curses key code, waiting at most `waitMs` for it; ERR
+// when none came. Keys are read byte by byte, the locale's characters put
+// together here, so that no byte curses cannot decode takes a key after it
+// along. A change of window size is acted on here and never returned: it is
+// no key, and never part of one.
+static int NextInput(int waitMs) {
+    for (;;) {
+        int input = wgetch(stdscr);
+        if (input == KEY_RESIZE) {
+            RelayoutScreen();
+            continue;
+        }
+        if (input != ERR || waitMs == 0) return input;
+        pollfd terminal{STDIN_FILENO, POLLIN, 0};
+        if (poll(&terminal, 1, waitMs) <= 0) return ERR;
+        waitMs = 0;
+    }
+}
+
+// Reads the rest of a character whose first byte `lead` lies outside ASCII,
+// as far as it decodes in the locale; false when it does not. What cannot
+// continue it (ASCII, a key code) is put back as a key of its own.
+static bool ReadCharacter(int lead, wchar_t& character) {
+    mbstate_t state{};
+    char byte = static_cast<char>(lead);
+    for (;;) {
+        size_t length = mbrtowc(&character, &byte, 1, &state);
+        if (length == static_cast<size_t>(-1)) return false;
+        if (length != static_cast<size_t>(-2)) return true;
+        int next = NextInput(50);  // the rest may still be on its way
+        if (next == ERR) return false;
+        if (next < 0x80 || next > 0xFF) {
+            ungetch(next);
+            return false;
+        }
+        byte = static_cast<char>(next);
+    }
 }
 
 // After an ESC: reads what followed it at once (a sequence curses did not
-// know, or an Alt chord) to its end. Returns true when there was such a
-// sequence, which is then ignored, false for a lone ESC.
+// know, or an Alt chord, with a character the locale decodes or not) to its
+// end. Returns true when there was such a sequence, which is then ignored,
+// false for a lone ESC.
 static bool SkipEscapeSequence() {
     int sequence[16];
     size_t length = 0;
     for (;;) {
-        wint_t key;
-        int kind = NextCursesKey(key);
-        if (kind == ERR && length > 0) {
-            // The rest of a sequence may still be on its way.
-            pollfd input{STDIN_FILENO, POLLIN, 0};
-            if (poll(&input, 1, 50) > 0) kind = NextCursesKey(key);
+        // Once a sequence has begun, the rest of it may still be on its way.
+        int part = NextInput(length > 0 ? 50 : 0);
+        if (part == ERR) return length > 0;
+        if (length == 0 && part >= 0x80 && part <= 0xFF) {
+            wchar_t ignored;
+            ReadCharacter(part, ignored);
+            return true;
         }
-        if (kind == ERR) return length > 0;
-        sequence[length++] = kind == KEY_CODE_YES ? static_cast<int>(key) + 0x100 : static_cast<int>(key);
+        sequence[length++] = part;
         if (EscapeSequenceComplete(sequence, length) || length == sizeof sequence / sizeof sequence[0]) return true;
     }
 }
 
 // Moves one key from curses into the queue; false when no key is waiting.
-// Keys a PC keyboard does not have are skipped.
+// Keys a PC keyboard does not have are skipped, and so are bytes the locale
+// cannot decode, and every key but ESC while the size notice hides the setup
+// screen: the user cannot see what they would act on. (Ctrl-C is a signal
+// and still ends the program.)
 static bool FetchCursesKey() {
     for (;;) {
-        wint_t key;
-        int kind = NextCursesKey(key);
-        if (kind == ERR) return false;
-        if (kind == OK && key == KeyEscape) {
+        int input = NextInput(0);
+        if (input == ERR) return false;
+        unsigned key = static_cast<unsigned>(input);
+        if (input == KeyEscape) {
             if (SkipEscapeSequence()) continue;
-            Byte escape = KeyEscape;
-            Enqueue(&escape, 1);
-            return true;
+        } else if (input >= 0x80 && input <= 0xFF) {
+            wchar_t character;
+            if (!ReadCharacter(input, character)) continue;
+            key = static_cast<unsigned>(character);
         }
         Byte bytes[2];
-        int count = PcKeyBytes(kind == KEY_CODE_YES, key, bytes);
-        if (count == 0) continue;
+        int count = PcKeyBytes(input > 0xFF, key, bytes);
+        if (count == 0 || (SetupHiddenByNotice() && key != KeyEscape)) continue;
         Enqueue(bytes, count);
         return true;
     }

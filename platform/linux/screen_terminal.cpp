@@ -1,9 +1,18 @@
 // The setup screen on the terminal through curses. The 80x25 field is the
 // cell buffer of text_screen.h (character and attribute per cell); it is
 // drawn centred in the window, on black, whenever the program is about to
-// wait. Only cells that changed since the last push go to curses, and
-// curses sends only what differs from the terminal's contents. A window
-// smaller than the field shows a notice instead until it fits again.
+// wait; a window of 24 rows shows it without row 23 (terminal_maps.h). Only
+// cells that changed since the last push go to curses, and curses sends only
+// what differs from the terminal's contents. A window too small for the
+// field shows a notice instead until it fits again.
+//
+// Colours: while the setup screen is up (from the first cell written
+// directly until the field is next cleared) every cell, and the blanks
+// around the field, keep their exact colours. Otherwise the field holds
+// console text, and light grey on black (07h), the PC's plain text colour,
+// is drawn in the terminal's own default colours, as are the blanks around
+// the field and the size notice; so console text and a player's output look
+// like the user's other programs on a light terminal as on a dark one.
 #include <curses.h>
 #include <locale.h>
 #include <stdio.h>
@@ -20,9 +29,10 @@ bool ScreenStarted;
 
 static SCREEN* Terminal;
 static ColourDepth Depth;
-static bool FieldFits;
-static int FieldLeft;
-static int FieldTop;
+static bool DefaultColours;  // pair 0 is the terminal's default colours
+static FieldPlacement Field;
+static bool SetupShown;                  // the field holds the setup screen, not console text
+static bool PlainShown;                  // the window was laid out in the plain look
 static Byte Shown[ScreenCellCount * 2];  // the cells as last handed to curses
 static bool ShownValid;                  // false: hand every cell over again
 static bool CursorWanted = true;         // the cursor shape asks for a visible cursor
@@ -77,8 +87,14 @@ static short PairFor(short foreground, short background) {
     return pair;
 }
 
-// The curses attributes and pair for an attribute byte.
-static void LookFor(Byte attribute, attr_t& attributes, short& pair) {
+// The curses attributes and pair for an attribute byte; in the plain look,
+// light grey on black is the terminal's default colours.
+static void LookFor(Byte attribute, bool plain, attr_t& attributes, short& pair) {
+    if (plain && attribute == PlainAttribute && DefaultColours) {
+        attributes = A_NORMAL;
+        pair = 0;
+        return;
+    }
     if (!LookReady[attribute]) {
         CellLook look = LookOfAttribute(attribute, Depth);
         attr_t made = A_NORMAL;
@@ -110,12 +126,14 @@ static const cchar_t* FrameLine(FrameGlyph glyph) {
     }
 }
 
-// Hands cell `index` of the buffer to curses.
+// Hands cell `index` of the buffer to curses, unless its row is left out.
 static void DrawCell(Word index) {
+    int row = WindowRowOf(Field, index / ScreenColumns);
+    if (row < 0) return;
     Byte character = ScreenCells[index * 2];
     attr_t attributes;
     short pair;
-    LookFor(ScreenCells[index * 2 + 1], attributes, pair);
+    LookFor(ScreenCells[index * 2 + 1], PlainShown, attributes, pair);
     wchar_t text[CCHARW_MAX + 1] = {};
     FrameGlyph frame = FrameGlyphOf(character);
     if (frame != NotFrame) {
@@ -132,14 +150,14 @@ static void DrawCell(Word index) {
     setcchar(&cell, text, attributes, pair, nullptr);
     // The bottom-right cell of the window reports ERR (no room to advance)
     // but is written, without scrolling.
-    mvwadd_wch(stdscr, FieldTop + index / ScreenColumns, FieldLeft + index % ScreenColumns, &cell);
+    mvwadd_wch(stdscr, row, Field.left + index % ScreenColumns, &cell);
 }
 
-// The window's background: blanks, light grey on black.
-static void SetBlankBackground() {
+// The window's background: blanks, light grey on black in the look given.
+static void SetBlankBackground(bool plain) {
     attr_t attributes;
     short pair;
-    LookFor(0x07, attributes, pair);
+    LookFor(PlainAttribute, plain, attributes, pair);
     cchar_t blank;
     wchar_t space[2] = {L' ', 0};
     setcchar(&blank, space, attributes, pair, nullptr);
@@ -148,14 +166,12 @@ static void SetBlankBackground() {
 
 // Places the field for the current window size, or the notice when it does not fit.
 static void LayOut() {
+    Field = PlaceField(COLS, LINES);
+    PlainShown = !(Field.fits && SetupShown);
+    SetBlankBackground(PlainShown);
     werase(stdscr);
-    FieldFits = COLS >= ScreenColumns && LINES >= ScreenRows;
     ShownValid = false;
-    if (FieldFits) {
-        FieldLeft = (COLS - ScreenColumns) / 2;
-        FieldTop = (LINES - ScreenRows) / 2;
-        return;
-    }
+    if (Field.fits) return;
     char notice[80];
     FormatSizeNotice(COLS, LINES, notice, sizeof notice);
     int length = static_cast<int>(strlen(notice));
@@ -181,33 +197,15 @@ void StartScreen() {
     nodelay(stdscr, TRUE);
     scrollok(stdscr, FALSE);
     if (getenv("ESCDELAY") == nullptr) set_escdelay(50);
-    // Cursor keys and PG UP in both forms terminals send (cursor key mode
-    // on or off), whatever the terminal description says.
-    define_key("\033[A", KEY_UP);
-    define_key("\033OA", KEY_UP);
-    define_key("\033[B", KEY_DOWN);
-    define_key("\033OB", KEY_DOWN);
-    define_key("\033[5~", KEY_PPAGE);
-    define_key("\033[C", KEY_RIGHT);
-    define_key("\033OC", KEY_RIGHT);
-    define_key("\033[D", KEY_LEFT);
-    define_key("\033OD", KEY_LEFT);
-    define_key("\033[H", KEY_HOME);
-    define_key("\033OH", KEY_HOME);
-    define_key("\033[F", KEY_END);
-    define_key("\033OF", KEY_END);
+    for (size_t i = 0; i < KeySequenceCount; ++i) define_key(KeySequences[i].bytes, KeySequences[i].key);
     const char* noColour = getenv("NO_COLOR");
     Depth = ColourNone;
     if (has_colors() && (noColour == nullptr || *noColour == 0) && start_color() == OK) {
         Depth = COLORS >= 16 ? Colour16 : Colour8;
-        // Every cell is drawn in a pair of its own, blanks included (the
-        // window background), so pair 0 is never seen; letting it be the
-        // terminal's default colours makes curses' reset after each update
-        // 10 bytes shorter. Only where clearing uses the current colours:
-        // elsewhere curses must paint blanks itself to get them black.
-        if (tigetflag("bce") > 0) use_default_colors();
+        // Pair 0 becomes the terminal's default colours, for plain text
+        // (where that fails, plain text is light grey on black like the rest).
+        DefaultColours = use_default_colors() == OK;
     }
-    SetBlankBackground();
     PrepareSignalRestore();
     LayOut();
 }
@@ -215,7 +213,9 @@ void StartScreen() {
 // Hands the changed cells to curses, places the cursor and updates the terminal.
 void PushScreen() {
     if (!TerminalTaken) return;
-    if (FieldFits) {
+    // The setup screen has come or gone: the look of the blanks around it changes.
+    if (Field.fits && PlainShown == SetupShown) LayOut();
+    if (Field.fits) {
         for (Word i = 0; i < ScreenCellCount; ++i) {
             if (ShownValid && Shown[i * 2] == ScreenCells[i * 2] && Shown[i * 2 + 1] == ScreenCells[i * 2 + 1])
                 continue;
@@ -224,7 +224,7 @@ void PushScreen() {
             Shown[i * 2 + 1] = ScreenCells[i * 2 + 1];
         }
         ShownValid = true;
-        wmove(stdscr, FieldTop + CursorRow, FieldLeft + CursorColumn);
+        wmove(stdscr, CursorWindowRowOf(Field, CursorRow), Field.left + CursorColumn);
     }
     // Hidden before the update, so that it does not run across the screen
     // while the cells go out; shown after it, where it belongs.
@@ -309,28 +309,36 @@ void RestoreTerminal() {
 void ShowConsoleTailAfterEnd() {
     const char* enterScreen = tigetstr("smcup");
     bool screenCameBack = enterScreen != nullptr && enterScreen != reinterpret_cast<char*>(-1) && *enterScreen != 0;
-    if (screenCameBack || !FieldFits) {
+    if (screenCameBack || !Field.fits) {
         PrintConsoleTail();
         return;
     }
-    putp(tparm(cursor_address, FieldTop + CursorRow, 0));
+    putp(tparm(cursor_address, CursorWindowRowOf(Field, CursorRow), 0));
     fflush(stdout);
     ClearConsoleTail();
 }
+
+// The field holds console text from now on, until a cell is written directly.
+void ShowPlainText() { SetupShown = false; }
+
+// True while the setup screen is up but the size notice stands in its place.
+bool SetupHiddenByNotice() { return TerminalTaken && SetupShown && !Field.fits; }
 
 // ---- platform.h: text mode, cells and cursor ----
 
 // Takes over the terminal on the first call; blanks the field and shows the cursor.
 void SetTextMode3() {
     if (!ScreenStarted) StartScreen();
-    ClearCells(0x07);
+    ClearCells(PlainAttribute);
     ClearConsoleTail();
+    ShowPlainText();
     CursorWanted = true;
 }
 
 // Writes one cell of the buffer; shown at the next wait.
 void WriteScreenCell(Word index, Byte character, Byte attribute) {
     if (index >= ScreenCellCount) return;
+    SetupShown = true;
     ScreenCells[index * 2] = character;
     ScreenCells[index * 2 + 1] = attribute;
 }

@@ -68,6 +68,12 @@ void RelayoutScreen();
 // Hands the terminal over to a child program, and takes it back.
 void HandOverTerminal();
 void TakeBackTerminal();
+// The field holds console text from now on (plain colours), until the next
+// direct cell write brings the setup screen's exact colours back.
+void ShowPlainText();
+// True while the setup screen is up but the window is too small to show it
+// and the size notice stands in its place.
+bool SetupHiddenByNotice();
 // Gives the terminal back as found; safe to call more than once.
 void RestoreTerminal();
 // After the terminal is given back: the last screen's console text where

@@ -145,9 +145,65 @@ bool EscapeSequenceComplete(const int* sequence, size_t length) {
     return last >= 0x40;                           // CSI final byte
 }
 
+const KeySequence KeySequences[] = {
+    // Cursor keys, both forms.
+    {"\033[A", KEY_UP},
+    {"\033OA", KEY_UP},
+    {"\033[B", KEY_DOWN},
+    {"\033OB", KEY_DOWN},
+    {"\033[C", KEY_RIGHT},
+    {"\033OC", KEY_RIGHT},
+    {"\033[D", KEY_LEFT},
+    {"\033OD", KEY_LEFT},
+    {"\033[H", KEY_HOME},
+    {"\033OH", KEY_HOME},
+    {"\033[F", KEY_END},
+    {"\033OF", KEY_END},
+    {"\033[5~", KEY_PPAGE},
+    {"\033[6~", KEY_NPAGE},
+    // The keypad in application mode.
+    {"\033OM", KEY_ENTER},
+    {"\033Ox", KEY_UP},
+    {"\033Or", KEY_DOWN},
+    {"\033Ot", KEY_LEFT},
+    {"\033Ov", KEY_RIGHT},
+    {"\033Ow", KEY_A1},
+    {"\033Oy", KEY_A3},
+    {"\033Oq", KEY_C1},
+    {"\033Os", KEY_C3},
+};
+const size_t KeySequenceCount = sizeof KeySequences / sizeof KeySequences[0];
+
+// The field's place: whole and centred, without row 23 in 24 rows, or not at all.
+FieldPlacement PlaceField(int width, int height) {
+    FieldPlacement placement{false, 0, 0, -1};
+    if (width < ScreenColumns || height < FieldMinimumRows) return placement;
+    placement.fits = true;
+    placement.left = (width - ScreenColumns) / 2;
+    if (height >= ScreenRows)
+        placement.top = (height - ScreenRows) / 2;
+    else
+        placement.leftOutRow = LeftOutFieldRow;
+    return placement;
+}
+
+// Field row to window row; -1 for the row left out.
+int WindowRowOf(const FieldPlacement& placement, int row) {
+    if (placement.leftOutRow < 0 || row < placement.leftOutRow) return placement.top + row;
+    if (row == placement.leftOutRow) return -1;
+    return placement.top + row - 1;
+}
+
+// Field row to window row for the cursor.
+int CursorWindowRowOf(const FieldPlacement& placement, int row) {
+    if (row == placement.leftOutRow) return WindowRowOf(placement, row + 1);
+    return WindowRowOf(placement, row);
+}
+
 // The notice shown while the window is too small.
 void FormatSizeNotice(int width, int height, char* out, size_t size) {
-    snprintf(out, size, "Needs %dx%d, window is %dx%d: enlarge it", ScreenColumns, ScreenRows, width, height);
+    snprintf(out, size, "Needs %dx%d, window is %dx%d: enlarge it (ESC leaves)", ScreenColumns, FieldMinimumRows, width,
+             height);
 }
 
 // The report of a failed console operation.

@@ -22,6 +22,9 @@ struct CellLook {
     bool reverse;
 };
 
+// Light grey on black: the PC's plain text colours.
+const Byte PlainAttribute = 0x07;
+
 // The curses colour of PC colour 0-7 (bits 0 and 2 swapped: PC blue 1 is curses blue 4).
 short CursesColour(Byte pcColour);
 
@@ -54,12 +57,48 @@ int Cp437OfUnicode(wchar_t character);
 int PcKeyBytes(bool isKeyCode, unsigned key, Byte out[2]);
 
 // Where an escape sequence that curses did not know ends. `sequence` holds
-// the bytes after ESC read so far; returns true when they form a whole
-// sequence (CSI parameters up to a final byte, SS3 and one more byte, or an
-// Alt chord's single key).
+// the bytes after ESC read so far (a curses key code is above 0xFF);
+// returns true when they form a whole sequence (CSI parameters up to a final
+// byte, SS3 and one more byte, or an Alt chord's single key).
 bool EscapeSequenceComplete(const int* sequence, size_t length);
 
-// "Needs 80x25, window is CxR: enlarge it" as a NUL-terminated text.
+// Key sequences decoded on every terminal type, whatever its description
+// holds: the cursor and page keys in both the forms terminals send (CSI, and
+// SS3 in cursor key mode), and the keypad in application mode, which tmux
+// and screen do not describe: its ENTER, and its digits as the keys printed
+// on them (8 up, 2 down, 9 PG UP, 3 PG DN, ...), as curses reads the corner
+// keys of the keypad where the description has them.
+struct KeySequence {
+    const char* bytes;
+    int key;  // a curses key code
+};
+extern const KeySequence KeySequences[];
+extern const size_t KeySequenceCount;
+
+// Where the 80x25 field goes in a window `width` columns wide and `height`
+// rows high. A window of 25 rows or more shows the whole field, centred both
+// ways. One of exactly 24 rows leaves out row 23, the last row of the
+// backdrop's pattern, which holds neither a choice box nor the cursor: rows
+// 0-22 go to the window's rows 0-22 and the help line (row 24) to its row
+// 23; the field is centred across. A smaller window cannot show the field
+// (`fits` false).
+struct FieldPlacement {
+    bool fits;
+    int left;
+    int top;
+    int leftOutRow;  // the field row not shown, -1 when none
+};
+const int LeftOutFieldRow = 23;
+const int FieldMinimumRows = 24;
+FieldPlacement PlaceField(int width, int height);
+
+// The window row that shows field row `row`; -1 for the row left out.
+int WindowRowOf(const FieldPlacement& placement, int row);
+// The window row for the cursor on field row `row`; on the row left out,
+// the window row that shows the field row after it.
+int CursorWindowRowOf(const FieldPlacement& placement, int row);
+
+// "Needs 80x24, window is CxR: enlarge it (ESC leaves)" as a NUL-terminated text.
 void FormatSizeNotice(int width, int height, char* out, size_t size);
 
 // "Runtime error NNN at SSSS:OOOO." with `place` split into two 16-bit halves.

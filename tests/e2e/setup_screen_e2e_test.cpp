@@ -148,19 +148,21 @@ TEST(SetupScreenTerminals, FirstQuestionEqualsTheCellBufferPicture) {
 // Too small a window shows a centred plain notice and keeps waiting; once the
 // window fits, the same screen comes back exactly; a larger window shows the
 // field centred on black blanks. ESC still leaves while the notice stands.
+// (A window of 24 rows, which shows the field without row 23, is tested
+// with the terminal's fit.)
 TEST(SetupScreenTerminals, WindowSizesShowTheNoticeOrTheCentredField) {
     struct Step {
         int rows;
         int columns;
         const char* notice;  // nullptr: the field is shown
     } steps[] = {
-        {24, 80, "Needs 80x25, window is 80x24: enlarge it"},
+        {23, 80, "Needs 80x24, window is 80x23: enlarge it (ESC leaves)"},
         {25, 80, nullptr},
         {30, 100, nullptr},
-        {25, 79, "Needs 80x25, window is 79x25: enlarge it"},
-        {20, 60, "Needs 80x25, window is 60x20: enlarge it"},
+        {25, 79, "Needs 80x24, window is 79x25: enlarge it (ESC leaves)"},
+        {20, 60, "Needs 80x24, window is 60x20: enlarge it (ESC leaves)"},
         {25, 80, nullptr},
-        {24, 80, "Needs 80x25, window is 80x24: enlarge it"},
+        {23, 80, "Needs 80x24, window is 80x23: enlarge it (ESC leaves)"},
     };
     const std::string field = Picture(SoundCardBox);
     DemoDirectory demo(Launcher, Player);

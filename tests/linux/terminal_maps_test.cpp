@@ -139,12 +139,44 @@ TEST(Keys, EscapeSequencesEndWhereTerminalsEndThem) {
     EXPECT_FALSE(EscapeSequenceComplete(nullptr, 0));
 }
 
+TEST(FieldPlacement, WholeAndCentredOrWithoutRow23InTwentyFourRows) {
+    struct Case {
+        int width, height;
+        FieldPlacement placement;
+    } cases[] = {
+        {80, 25, {true, 0, 0, -1}},  {100, 30, {true, 10, 2, -1}}, {81, 26, {true, 0, 0, -1}},
+        {80, 24, {true, 0, 0, 23}},  {101, 24, {true, 10, 0, 23}}, {79, 24, {false, 0, 0, -1}},
+        {80, 23, {false, 0, 0, -1}}, {60, 20, {false, 0, 0, -1}},  {0, 0, {false, 0, 0, -1}},
+    };
+    for (const Case& c : cases) {
+        FieldPlacement p = PlaceField(c.width, c.height);
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        EXPECT_EQ(p.fits, c.placement.fits);
+        if (!p.fits) continue;
+        EXPECT_EQ(p.left, c.placement.left);
+        EXPECT_EQ(p.top, c.placement.top);
+        EXPECT_EQ(p.leftOutRow, c.placement.leftOutRow);
+    }
+    // Rows of the field on the window, and where the cursor goes.
+    FieldPlacement whole = PlaceField(100, 30);
+    FieldPlacement short24 = PlaceField(80, 24);
+    struct Row {
+        int field, whole, short24, cursor24;
+    } rows[] = {{0, 2, 0, 0}, {22, 24, 22, 22}, {23, 25, -1, 23}, {24, 26, 23, 23}};
+    for (const Row& r : rows) {
+        EXPECT_EQ(WindowRowOf(whole, r.field), r.whole) << r.field;
+        EXPECT_EQ(CursorWindowRowOf(whole, r.field), r.whole) << r.field;
+        EXPECT_EQ(WindowRowOf(short24, r.field), r.short24) << r.field;
+        EXPECT_EQ(CursorWindowRowOf(short24, r.field), r.cursor24) << r.field;
+    }
+}
+
 TEST(Texts, SizeNoticeAndRuntimeError) {
     char text[100];
-    FormatSizeNotice(80, 24, text, sizeof text);
-    EXPECT_STREQ(text, "Needs 80x25, window is 80x24: enlarge it");
+    FormatSizeNotice(80, 23, text, sizeof text);
+    EXPECT_STREQ(text, "Needs 80x24, window is 80x23: enlarge it (ESC leaves)");
     FormatSizeNotice(132, 10, text, sizeof text);
-    EXPECT_STREQ(text, "Needs 80x25, window is 132x10: enlarge it");
+    EXPECT_STREQ(text, "Needs 80x24, window is 132x10: enlarge it (ESC leaves)");
     FormatRuntimeError(162, 0x1A2B3CUL, text, sizeof text);
     EXPECT_STREQ(text, "Runtime error 162 at 001A:2B3C.");
     FormatRuntimeError(5, 0xABCDEF0123UL, text, sizeof text);

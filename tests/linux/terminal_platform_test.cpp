@@ -4,7 +4,9 @@
 // terminal.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -39,14 +41,13 @@ void StartMenu(TerminalSession& term, Launch launch) {
     ASSERT_TRUE(term.WaitQuiet());
 }
 
+// On every terminal type, whatever its description holds: the cursor and
+// page keys in both forms, the keypad in application mode, and ESC chords.
 TEST(TerminalKeys, EveryFormBecomesPcKeyBytes) {
-    std::string log = testing::TempDir() + "terminal_keys.log";
-    TerminalSession term;
-    ASSERT_TRUE(term.Start(Driver({"keys", log})));
-    ASSERT_TRUE(term.WaitQuiet(200));
     struct Step {
         std::string bytes;
-        std::string logged;  // the key bytes read, one per line
+        std::string logged;      // the key bytes read, one per line
+        bool described = false;  // a key only the terminal's description decodes (xterm's here)
     } steps[] = {
         {"\x1b[A", "0 72"},
         {"\x1bOA", "0 72"},
@@ -60,35 +61,63 @@ TEST(TerminalKeys, EveryFormBecomesPcKeyBytes) {
         {"\x1b[C", "0 77"},
         {"\x1b[2~", "0 82"},
         {"\x1b[3~", "0 83"},
-        {"\x1bOP", "0 59"},
-        {"\x1b[21~", "0 68"},
+        {"\x1bOP", "0 59", true},
+        {"\x1b[21~", "0 68", true},
         {"\r", "13"},
         {"\n", "13"},
-        {"\x1bOM", "13"},
         {"\x7f", "8"},
         {"\b", "8"},
         {"HPI", "72 80 73"},
-        // An Alt chord and sequences no terminal description knows are read whole and ignored.
+        // The keypad in application mode: ENTER, and the digits as the keys printed on them.
+        {"\x1bOM", "13"},
+        {"\x1bOx", "0 72"},
+        {"\x1bOr", "0 80"},
+        {"\x1bOt", "0 75"},
+        {"\x1bOv", "0 77"},
+        {"\x1bOw", "0 71"},
+        {"\x1bOq", "0 79"},
+        {"\x1bOy", "0 73"},
+        {"\x1bOs", "0 81"},
+        // An Alt chord, with a character the locale decodes or not, and
+        // sequences no terminal description knows are read whole and ignored.
         {"\x1bx", ""},
+        {"\x1b\xc3\xa9", ""},
+        {"\x1b\xff", ""},
         {"\x1b[99~", ""},
         {"\x1b[1;9Z", ""},
         {"a", "97"},
+        // Characters of the locale; bytes it cannot decode are dropped, and
+        // never the key after them.
+        {"\xc3\xa4", "132"},
+        {"\xff", ""},
+        {std::string("\xff") + "a", "97"},
+        {"\xc3\x28", "40"},
+        {"\xff\x1b[B", "0 80"},
     };
-    std::string expected;
-    for (const Step& step : steps) {
-        term.Send(step.bytes);
-        term.Pause(80);
-        if (!step.logged.empty()) expected += step.logged + " ";
+    for (const char* type : {"xterm", "screen", "tmux-256color", "linux"}) {
+        SCOPED_TRACE(type);
+        std::string log = testing::TempDir() + "terminal_keys." + std::to_string(getpid()) + "." + type + ".log";
+        TerminalSession term;
+        ASSERT_TRUE(term.Start(Driver({"keys", log}, type)));
+        ASSERT_TRUE(term.WaitQuiet(200));
+        std::string expected;
+        for (const Step& step : steps) {
+            if (step.described && std::string(type) != "xterm") continue;
+            term.Send(step.bytes);
+            term.Pause(80);
+            if (!step.logged.empty()) expected += step.logged + " ";
+        }
+        ASSERT_TRUE(term.Type("<Esc>q"));
+        expected += "27 113 ";
+        ASSERT_TRUE(term.WaitExit());
+        EXPECT_EQ(term.Exit().code, 0);
+        std::string logged = ReadText(log);
+        for (char& c : logged)
+            if (c == '\n') c = ' ';
+        EXPECT_EQ(logged, expected);
+        EXPECT_TRUE(term.CheckTerminalRestored());
+        std::remove(log.c_str());
     }
-    ASSERT_TRUE(term.Type("<Esc>q"));
-    expected += "27 113 ";
-    ASSERT_TRUE(term.WaitExit());
-    EXPECT_EQ(term.Exit().code, 0);
-    std::string logged = ReadText(log);
-    for (char& c : logged)
-        if (c == '\n') c = ' ';
-    EXPECT_EQ(logged, expected);
-    EXPECT_TRUE(term.CheckTerminalRestored());
 }
 
 TEST(TerminalScreen, ColoursOnSixteenEightAndNoColours) {
@@ -149,24 +178,25 @@ TEST(TerminalScreen, SmallWindowShowsNoticeThenTheFieldAgain) {
     TerminalSession term;
     StartMenu(term, Driver({"menu"}));
     std::string before = term.FieldPicture();
-    term.Resize(24, 80);
-    ASSERT_TRUE(term.WaitFor("Needs 80x25, window is 80x24: enlarge it"));
-    EXPECT_EQ(term.RowText(12), "                    Needs 80x25, window is 80x24: enlarge it");
+    term.Resize(23, 80);
+    const std::string notice = "Needs 80x24, window is 80x23: enlarge it (ESC leaves)";
+    ASSERT_TRUE(term.WaitFor(notice));
+    EXPECT_EQ(term.RowText(11), std::string((80 - notice.size()) / 2, ' ') + notice);
     term.Resize(30, 100);
     ASSERT_TRUE(term.WaitFor("First entry of the list"));
     ASSERT_TRUE(term.WaitQuiet());
     EXPECT_EQ(term.FieldPicture(), before);
     EXPECT_EQ(term.At(0, 0).attribute, 0x07);  // black around the field
     EXPECT_EQ(term.Cursor().column, 10 + 23);
-    // Keys are read while the window is too small.
+    // Keys typed while the window is too small are read and dropped.
     term.Resize(20, 60);
     ASSERT_TRUE(term.WaitFor("window is 60x20"));
     ASSERT_TRUE(term.Type("<Down>"));
     term.Resize(25, 80);
     ASSERT_TRUE(term.WaitFor("First entry of the list"));
     ASSERT_TRUE(term.WaitQuiet());
-    EXPECT_EQ(term.At(23, 11).attribute, 0x70);
-    EXPECT_EQ(term.At(23, 10).attribute, 0x0F);
+    EXPECT_EQ(term.At(23, 10).attribute, 0x70);
+    EXPECT_EQ(term.At(23, 11).attribute, 0x0F);
     ASSERT_TRUE(term.Type("<Esc>"));
     ASSERT_TRUE(term.WaitExit());
     EXPECT_TRUE(term.CheckTerminalRestored());
