@@ -12,21 +12,21 @@
 # The image holds one 64 KB segment: code, data and a 16,384-byte stack.
 include_guard(GLOBAL)
 
-set(QUENDRAL_DOS_DIR ${CMAKE_CURRENT_LIST_DIR})
 enable_language(ASM)
 
 if(NOT TARGET dos_runtime)
   add_library(dos_runtime OBJECT
-    ${QUENDRAL_DOS_DIR}/start.S ${QUENDRAL_DOS_DIR}/exec.S ${QUENDRAL_DOS_DIR}/runtime.cpp)
-  target_include_directories(dos_runtime PUBLIC ${QUENDRAL_DOS_DIR})
+    ${CMAKE_CURRENT_LIST_DIR}/start.S ${CMAKE_CURRENT_LIST_DIR}/exec.S ${CMAKE_CURRENT_LIST_DIR}/runtime.cpp)
+  target_include_directories(dos_runtime PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_compile_options(dos_runtime PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wpedantic>)
 endif()
 
 # Links the ELF program `target` and makes the flat image `image` from it.
 function(dos_flat_image target image)
+  set(script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/dos.ld)
   target_link_libraries(${target} PRIVATE dos_runtime)
-  target_link_options(${target} PRIVATE -T ${QUENDRAL_DOS_DIR}/dos.ld -Map=$<TARGET_FILE:${target}>.map)
-  set_target_properties(${target} PROPERTIES SUFFIX .elf LINK_DEPENDS ${QUENDRAL_DOS_DIR}/dos.ld)
+  target_link_options(${target} PRIVATE -T ${script} -Map=$<TARGET_FILE:${target}>.map)
+  set_target_properties(${target} PROPERTIES SUFFIX .elf LINK_DEPENDS ${script})
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${QUENDRAL_DOS_OBJCOPY} -O binary $<TARGET_FILE:${target}> ${image}
     BYPRODUCTS ${image}
