@@ -82,10 +82,12 @@ std::string Autoexec(const std::string& root, const DosSetup& setup) {
     return a.str();
 }
 
-// The whole configuration: the processor DOSBox offers as a 386, no sound
-// devices (the launcher only names them), then the autoexec.
+// The whole configuration: the processor DOSBox offers as a 386 at a fixed
+// speed (with cycles=max DOSBox speeds up after the launcher has calibrated
+// its pause, and the pauses shrink), no sound devices (the launcher only
+// names them), then the autoexec.
 std::string Configuration(const std::string& root, const DosSetup& setup) {
-    return "[cpu]\ncore=normal\ncputype=386_prefetch\ncycles=max\n"
+    return "[cpu]\ncore=normal\ncputype=386_prefetch\ncycles=fixed 20000\n"
            "[mixer]\nnosound=true\n"
            "[midi]\nmpu401=none\nmididevice=none\n"
            "[sblaster]\nsbtype=none\n"
