@@ -33,13 +33,14 @@ void RestoreHandlers() {
 
 static uint32_t LoopsPerTick;
 
-// Counts loop rounds up to `limit`, or until the BIOS tick count moves
-// away from `tick` when `untilTick` is set. Pauses and the calibration run
-// this same loop, so a round costs the same in both.
-[[gnu::noinline]] static uint32_t SpinRounds(Word tick, bool untilTick, uint32_t limit) {
+// Counts loop rounds up to `limit`, stopping early when the BIOS tick count
+// differs from `tick` in the bits of `stopMask`. Pauses (mask 0) and the
+// calibration (mask FFFFh) run the very same instructions, so a round costs
+// the same in both; noipa keeps the compiler from making two versions.
+[[gnu::noipa]] static uint32_t SpinRounds(Word tick, Word stopMask, uint32_t limit) {
     uint32_t rounds = 0;
     while (rounds < limit) {
-        if (FarRead16(0x40, 0x6C) != tick && untilTick) break;
+        if (((FarRead16(0x40, 0x6C) ^ tick) & stopMask) != 0) break;
         ++rounds;
     }
     return rounds;
@@ -48,16 +49,16 @@ static uint32_t LoopsPerTick;
 // Waits for a tick to begin, then counts the rounds of one whole tick.
 static void CalibratePause() {
     Word tick = FarRead16(0x40, 0x6C);
-    SpinRounds(tick, true, 0xFFFFFFFFu);
+    SpinRounds(tick, 0xFFFF, 0xFFFFFFFFu);
     tick = FarRead16(0x40, 0x6C);
-    LoopsPerTick = SpinRounds(tick, true, 0xFFFFFFFFu);
+    LoopsPerTick = SpinRounds(tick, 0xFFFF, 0xFFFFFFFFu);
 }
 
 // A tick is 54.9 ms.
 void PauseMs(Word milliseconds) {
     uint32_t rounds =
         LoopsPerTick < 0xFFFFFFFFu / 65535u ? LoopsPerTick * milliseconds / 55u : LoopsPerTick / 55u * milliseconds;
-    SpinRounds(0, false, rounds);
+    SpinRounds(0, 0, rounds);
 }
 
 // ---- Start and end ----
