@@ -15,7 +15,7 @@ set(CMAKE_ASM_COMPILER ${QUENDRAL_DOS_CC})
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
 set(QUENDRAL_DOS_CODE_FLAGS
-    "-m16 -march=i386 -mno-80387 -ffreestanding -fno-pic -fno-pie -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector -mpreferred-stack-boundary=2 -ffunction-sections -fdata-sections")
+    "-m16 -march=i386 -mno-80387 -ffreestanding -fno-pic -fno-pie -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector -mpreferred-stack-boundary=2 -fomit-frame-pointer -ffunction-sections -fdata-sections")
 set(CMAKE_C_FLAGS_INIT "${QUENDRAL_DOS_CODE_FLAGS}")
 set(CMAKE_CXX_FLAGS_INIT "${QUENDRAL_DOS_CODE_FLAGS} -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-use-cxa-atexit")
 set(CMAKE_ASM_FLAGS_INIT "-m16")
