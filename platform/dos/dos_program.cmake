@@ -10,6 +10,8 @@
 # platform layer is not linked; add it with target_link_libraries when wanted.
 # Link further libraries with target_link_libraries(<target> PRIVATE ...).
 # The image holds one 64 KB segment: code, data and a 16,384-byte stack.
+# In the DOS configuration platform/dos includes this file before any other
+# directory is added, so those directories just call add_dos_program.
 include_guard(GLOBAL)
 
 enable_language(ASM)
@@ -35,5 +37,6 @@ endfunction()
 
 function(add_dos_program target output_name)
   add_executable(${target} ${ARGN})
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wpedantic>)
   dos_flat_image(${target} ${CMAKE_CURRENT_BINARY_DIR}/${output_name})
 endfunction()
