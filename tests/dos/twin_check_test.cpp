@@ -5,6 +5,7 @@
 // tails and response files, and end with the same exit code.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 
 #include "dos_box.h"
 #include "launcher.h"
@@ -20,6 +21,8 @@ struct Twin {
     Clock clock;
     std::vector<std::pair<std::string, std::string>> environment;
     std::vector<uint16_t> keys;
+    std::string missingFile = "";        // a demo file left out
+    std::string blockingDirectory = "";  // a directory made in the demo directory
 };
 
 void PrintTo(const Twin& twin, std::ostream* out) { *out << twin.name; }
@@ -69,23 +72,32 @@ protected:
         for (const char* name :
              {"QUENDRAL.EXE", "QUENDRAL.00H", "QUENDRAL.01H", "QUENDRAL.02H", "QUENDRAL.03H", "QUENDRAL.04H",
               "QUENDRAL.05H", "QUENDRAL.06H", "QUENDRAL.07H", "QUENDRAL.08H", "QUENDRAL.09H", "QUENDRAL.0AH"})
-            WriteFile(name, "");
+            if (name != twin.missingFile) WriteFile(name, "");
+        if (!twin.blockingDirectory.empty()) std::filesystem::create_directory(twin.blockingDirectory);
         ClearCells(0x07);
         const Clock& c = twin.clock;
         ScriptDate(static_cast<Word>(c.year), static_cast<Word>(c.month), static_cast<Word>(c.day),
                    static_cast<Word>(DayOfWeek(c)));
         ScriptTime(static_cast<Word>(c.hour), static_cast<Word>(c.minute), static_cast<Word>(c.second), 0);
         for (const auto& [name, value] : twin.environment) ScriptEnvironment(name, value);
-        for (uint16_t key : twin.keys) {
+        // A Ctrl-Break ends a script. On DOS it is pressed while the launcher
+        // waits for that key; here it is pressed at the same read.
+        size_t breakRead = 0;
+        for (size_t i = 0; i < twin.keys.size(); ++i) {
+            uint16_t key = twin.keys[i];
+            EXPECT_EQ(breakRead, 0u) << "keys after the Ctrl-Break";
             if (key == DosCtrlBreak)
-                ScriptCtrlBreak();
+                breakRead = i + 1;
             else if ((key & 0xFF) != 0)
                 ScriptKeys(std::string(1, static_cast<char>(key & 0xFF)));
             else
                 ScriptExtendedKey(static_cast<Byte>(key >> 8));
         }
         ScriptedOutcome outcome;
-        ScriptOnKeyRead([&outcome] { outcome.snapshots.push_back(ScriptedSnapshot()); });
+        ScriptOnKeyRead([&outcome, breakRead] {
+            outcome.snapshots.push_back(ScriptedSnapshot());
+            if (outcome.snapshots.size() == breakRead) ScriptCtrlBreak();
+        });
         ScriptOnRun([&outcome](const ScriptedRun& run) {
             PlayerRun player;
             player.tail = run.tail;
@@ -110,6 +122,8 @@ TEST_P(TwinCheck, SameScreensFilesAndExitCode) {
     ASSERT_FALSE(scripted.ranDry) << "the script ends before the scripted launcher does";
 
     DosMachine machine;
+    if (!twin.missingFile.empty()) machine.Remove(twin.missingFile);
+    if (!twin.blockingDirectory.empty()) machine.MakeDirectory(twin.blockingDirectory);
     DosSetup setup;
     setup.keys = twin.keys;
     setup.environment = twin.environment;
@@ -150,7 +164,8 @@ TEST_P(TwinCheck, SameScreensFilesAndExitCode) {
 // Every question of each card group, forward and back: highlights moved up
 // and down (also against the ends of the lists), PG UP from every question
 // back to the first, PG UP refused on the first, answers changed on the way
-// back, then the start.
+// back, then the start. Then the other roads: the notices with typing at the
+// prompt, leaving, Ctrl-Break, the start-up messages and the skipped ending.
 const Twin Twins[] = {
     {"GravisUltrasound",
      Clock{},
@@ -193,6 +208,9 @@ const Twin Twins[] = {
            {DosEnter, DosEnter, DosEnter, DosDown, DosEnter}})},  // Exit to DOS!!
     {"ChristmasAndEsc", Clock{2026, 12, 24, 20, 0, 0}, {}, {DosEnter, DosDown, DosEnter, DosEscape}},
     {"CtrlBreakInAChoiceBox", Clock{}, {}, {DosEnter, DosDown, DosCtrlBreak}},
+    {"CtrlBreakAtThePrompt", Clock{2026, 1, 1, 8, 0, 0}, {}, {DosChar('y'), DosCtrlBreak}},
+    {"MissingDemoFile", Clock{}, {}, {}, "QUENDRAL.0AH"},
+    {"DirectoryNotWritable", Clock{}, {}, {}, "", "QUENDRAL.BAK"},
     {"KeySkipsTheEnding", Clock{}, {}, {DosEnter, DosEnter, DosEnter, DosEnter, DosChar('x')}},
 };
 
