@@ -156,7 +156,12 @@ static InterruptVector SavedInvalidOpcodeVector;
 
 // Reads control register 0, which an 80186 or 80286 cannot: the trap of
 // interrupt 6 then clears Found386 and skips the three-byte instruction.
+// In protected or virtual-8086 mode the read would go to the memory
+// manager, which may stop the program; there the processor is a 386 (the
+// start-up code has turned away anything older), so the answer is true and
+// the mode test speaks.
 bool ProcessorIs386() {
+    if (InVirtualMode()) return true;
     Found386 = 1;
     SavedInvalidOpcodeVector = GetInterruptVector(6);
     SetInterruptVector(6, VectorOf(InvalidOpcodeTrap));
