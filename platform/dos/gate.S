@@ -1,12 +1,12 @@
 # The first code of QUENDRAL.EXE. Before any 32-bit instruction runs, it
 # tells an 8086/8088, 80186 or 80286 from a 386 with instructions every x86
 # executes: the 8086 and 80186 always set flag bits 12-15, the 80286 in real
-# mode always clears them. A processor that runs in protected or virtual-8086
-# mode (the machine status word, read with an instruction of the 80286) can
-# only be a 386: it goes on, and the mode test turns it away with its own
-# message. An older processor gets the processor line, written
-# at the cursor by the BIOS, and the program ends with exit code 0; a 386 or
-# better goes on to the start-up code.
+# mode always clears them. Once the 8086 and 80186 are ruled out, the machine
+# status word (an 80286 instruction) tells whether the processor runs in
+# protected or virtual-8086 mode; there it can only be a 386, which goes on
+# for the mode test to turn away. An older processor gets the processor
+# line, written at the cursor by the BIOS teletype, and the program ends with
+# exit code 0; a 386 or better goes on to the start-up code.
     .code16
     .section .text.gate, "ax"
     .globl _gate
