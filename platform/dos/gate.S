@@ -4,9 +4,9 @@
 # mode always clears them. Once the 8086 and 80186 are ruled out, the machine
 # status word (an 80286 instruction) tells whether the processor runs in
 # protected or virtual-8086 mode; there it can only be a 386, which goes on
-# for the mode test to turn away. An older processor is told so in one
-# line written at the cursor by the BIOS teletype, and the program ends with
-# exit code 0; a 386 or better goes on to the start-up code.
+# for the mode test to turn away. An older processor is told so by the BIOS
+# teletype at the cursor, and the program ends with exit code 0; a 386 or
+# better goes on to the start-up code.
     .code16
     .section .text.gate, "ax"
     .globl _gate
