@@ -1,9 +1,8 @@
 // Key-script resident program: KEYS.COM <directory>, the directory ending
 // in a backslash (E:\ for instance). Reads <directory>KEYS.BIN, a list of
-// 16-bit words, stays resident and
-// serves them to the keyboard interrupt's read and peek functions in place
-// of the keyboard: each word is what the BIOS returns in AX (scan code high,
-// character low). Two words are not keys:
+// 16-bit words, stays resident and serves them to the keyboard interrupt's
+// read and peek functions in place of the keyboard: each word is what the
+// BIOS returns in AX (scan code high, character low). Two words are not keys:
 //   FFFFh  Ctrl-Break: raises int 1Bh and is read as 0000h;
 //   FFFEh  makes the directory QUENDRAL.BAK in the current directory, then
 //          the next word is served.
