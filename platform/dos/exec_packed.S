@@ -65,8 +65,8 @@ DosExecPacked:
     movl $__stack_bottom, %esi
     movl $__bss_start, %edi
     rep movsb
-    # A small stack above them, and the block cut to its top.
-    addl $512 + 15, %edi
+    # A small stack (1 KB) above them, and the block cut to its top.
+    addl $1024 + 15, %edi
     andl $0xFFF0, %edi
     movl %edi, SmallStackTop
     movw %ss, SavedStackSegment

@@ -182,6 +182,9 @@ static void UnpackData(const Byte* in) {
     }
 }
 
+// The stack DosExecPacked runs on around the call, for interrupts.
+const uint32_t SmallStack = 1024;
+
 // Runs the program, packed small when the stack leaves room for it.
 static uint32_t ExecWithLauncherPacked() {
     uint32_t stackPointer;
@@ -195,7 +198,7 @@ static uint32_t ExecWithLauncherPacked() {
     uint32_t free = stackPointer - bottom;
     uint32_t room = free > usedStack + 1024 ? free - usedStack - 1024 : 0;
     uint32_t packed = room > 0 ? PackData(__stack_bottom, room) : 0;
-    if (packed == 0 || dataStart + packed + usedStack + 1024 > bottom) return DosExec(ExecPath, &ExecBlock);
+    if (packed == 0 || dataStart + packed + usedStack + SmallStack + 16 > bottom) return DosExec(ExecPath, &ExecBlock);
     uint32_t result = DosExecPacked(packed);
     asm volatile("" : : : "memory");
     UnpackData(__stack_bottom);
