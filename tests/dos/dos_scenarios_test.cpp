@@ -318,6 +318,8 @@ TEST_F(DosScenario, MemoryLeftToThePlayer) {
         fromShell, fromRunner, underLauncher, resident, (resident + 1023) / 1024);
     RecordProperty("LauncherResidentBytes", std::to_string(resident));
     EXPECT_GT(resident, 0);
+    // What the launcher may keep: 32 KB, its environment block included.
+    EXPECT_LE(resident, 32 * 1024);
 }
 
 }  // namespace
