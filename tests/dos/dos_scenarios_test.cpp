@@ -311,10 +311,10 @@ TEST_F(DosScenario, MemoryLeftToThePlayer) {
     long resident = fromRunner - underLauncher;
     std::printf(
         "largest free block seen by the player:\n"
-        "  started from the shell:                 %ld bytes\n"
-        "  started by the runner:                  %ld bytes\n"
-        "  started by the launcher (via the runner): %ld bytes\n"
-        "launcher resident while the player runs:  %ld bytes (%ld KB)\n",
+        "  started from the shell:           %ld bytes\n"
+        "  started by the runner:            %ld bytes\n"
+        "  started by the launcher (runner): %ld bytes\n"
+        "launcher resident while the player runs: %ld bytes (%ld KB)\n",
         fromShell, fromRunner, underLauncher, resident, (resident + 1023) / 1024);
     RecordProperty("LauncherResidentBytes", std::to_string(resident));
     EXPECT_GT(resident, 0);
