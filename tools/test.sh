@@ -9,7 +9,7 @@ jobs=$(nproc)
 step() { printf '\n==== %s\n' "$*"; }
 
 step "packages"
-tools/install-deps.sh g++-multilib clang libclang-rt-14-dev clang-format faketime util-linux
+tools/install-deps.sh g++-multilib dosbox clang libclang-rt-14-dev clang-format faketime util-linux
 echo "packages: all installed"
 
 step "normal build"
