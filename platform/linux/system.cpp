@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "dos_player.h"
 #include "posix_files.h"
 #include "terminal.h"
 
@@ -89,13 +90,21 @@ void RunProgram(const ShortString& path, const ShortString& tail) {
     }
     char* arguments[] = {found, argument[0] != 0 ? argument : nullptr, nullptr};
 
+    // A DOS program runs in the emulator, whose command line then stands in
+    // for the program's; one the emulator cannot take is not run at all.
+    DosRoute dos;
+    if (!PrepareDosRoute(program, found, argument, dos)) return;
+    const char* file = dos.active ? dos.file.c_str() : program;
+    char* const* command = dos.active ? dos.arguments : arguments;
+
     bool screenShown = TerminalTaken;
     if (screenShown) HandOverTerminal();
     IgnoreSignalsForChild();
     pid_t child = fork();
     if (child == 0) {
         ResetSignalsInChild();
-        execv(program, arguments);
+        if (dos.active) QuietDosChild();
+        execv(file, command);
         _exit(127);  // could not be started: not reported
     }
     if (child > 0) {
@@ -105,6 +114,7 @@ void RunProgram(const ShortString& path, const ShortString& tail) {
     }
     RestoreSignalsAfterChild();
     if (screenShown) TakeBackTerminal();
+    FinishDosRoute(dos);
 }
 
 // ---- Processor: a 386 or better in real mode, as far as the demo is concerned ----
