@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-tools/install-deps.sh g++-multilib clang libclang-rt-14-dev clang-format faketime util-linux
+tools/install-deps.sh g++-multilib dosbox clang libclang-rt-14-dev clang-format faketime util-linux
 
 jobs=$(nproc)
 step() { printf '\n==== %s\n' "$*"; }

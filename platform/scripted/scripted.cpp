@@ -15,6 +15,8 @@ struct ScriptState {
     bool is386 = true;
     bool virtualMode = false;
     std::function<void(const ScriptedRun&)> player;
+    std::function<void()> keyObserver;
+    bool scanCodeNext = false;  // the last key taken was the 0 of an extended key
     std::string transcript;
     std::string unchecked;
     std::vector<ScriptedRun> runs;
@@ -23,7 +25,8 @@ struct ScriptState {
     int textModeSets = 0;
     unsigned long pausedMs = 0;
     int lineReads = 0;
-    bool cursorHidden = false;
+    Byte cursorStart = 6;
+    Byte cursorEnd = 7;
     int bells = 0;
     int cellWritesOutside = 0;
     bool consoleCheck = true;
@@ -85,6 +88,7 @@ void ScriptProcessor(bool is386, bool virtualMode) {
     State.virtualMode = virtualMode;
 }
 void ScriptOnRun(std::function<void(const ScriptedRun&)> player) { State.player = std::move(player); }
+void ScriptOnKeyRead(std::function<void()> observer) { State.keyObserver = std::move(observer); }
 const std::string& ScriptTranscript() { return State.transcript; }
 const std::string& ScriptUncheckedOutput() { return State.unchecked; }
 const std::vector<ScriptedRun>& ScriptRuns() { return State.runs; }
@@ -93,7 +97,11 @@ int ScriptDateReads() { return State.dateReads; }
 int ScriptTextModeSets() { return State.textModeSets; }
 unsigned long ScriptPausedMs() { return State.pausedMs; }
 int ScriptLineReads() { return State.lineReads; }
-bool ScriptCursorHidden() { return State.cursorHidden; }
+bool ScriptCursorHidden() { return State.cursorStart > State.cursorEnd; }
+void ScriptCursorShape(Byte& startLine, Byte& endLine) {
+    startLine = State.cursorStart;
+    endLine = State.cursorEnd;
+}
 int ScriptBells() { return State.bells; }
 size_t ScriptKeysLeft() { return State.keys.size(); }
 int ScriptCellWritesOutside() { return State.cellWritesOutside; }
@@ -128,6 +136,7 @@ void ConsoleReadLine() {
     ++State.lineReads;
     int held = 0;
     for (;;) {
+        if (State.keyObserver) State.keyObserver();
         CheckBreak();
         if (State.keys.empty()) throw ScriptExhausted{};
         int key = State.keys.front();
@@ -155,7 +164,8 @@ void ClearScreen() { ClearCells(CurrentAttribute); }
 
 void SetTextMode3() {
     ++State.textModeSets;
-    State.cursorHidden = false;
+    State.cursorStart = 6;
+    State.cursorEnd = 7;
     ClearCells(0x07);
 }
 
@@ -168,7 +178,10 @@ void WriteScreenCell(Word index, Byte character, Byte attribute) {
     ScreenCells[index * 2 + 1] = attribute;
 }
 
-void SetCursorShape(Byte startLine, Byte endLine) { State.cursorHidden = startLine > endLine; }
+void SetCursorShape(Byte startLine, Byte endLine) {
+    State.cursorStart = startLine;
+    State.cursorEnd = endLine;
+}
 
 void SetCursorPosition(Byte column, Byte row) {
     CursorColumn = column < ScreenColumns ? column : ScreenColumns - 1;
@@ -176,10 +189,12 @@ void SetCursorPosition(Byte column, Byte row) {
 }
 
 Byte ReadKeystroke() {
+    if (State.keyObserver && !State.scanCodeNext) State.keyObserver();
     CheckBreak();
     if (State.keys.empty()) throw ScriptExhausted{};
     int key = State.keys.front();
     State.keys.pop_front();
+    State.scanCodeNext = key == KeyExtended && !State.scanCodeNext;
     return static_cast<Byte>(key);
 }
 

@@ -41,6 +41,10 @@ void ScriptProcessor(bool is386, bool virtualMode);
 
 // Called inside RunProgram, after the run is recorded.
 void ScriptOnRun(std::function<void(const ScriptedRun&)> player);
+// Called each time the program asks for a keystroke, before it is taken: by
+// ReadKeystroke (not for the scan code that follows a 0) and by
+// ConsoleReadLine for each key of the line.
+void ScriptOnKeyRead(std::function<void()> observer);
 
 // What happened.
 const std::string& ScriptTranscript();       // every console byte written
@@ -52,6 +56,8 @@ int ScriptTextModeSets();        // SetTextMode3 calls
 unsigned long ScriptPausedMs();  // total of PauseMs
 int ScriptLineReads();           // ConsoleReadLine calls
 bool ScriptCursorHidden();
+// The cursor shape last set, as scan lines (6 and 7 after a mode set).
+void ScriptCursorShape(Byte& startLine, Byte& endLine);
 int ScriptBells();
 size_t ScriptKeysLeft();
 int ScriptCellWritesOutside();  // WriteScreenCell calls with an index of 2000 or more

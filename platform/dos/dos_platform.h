@@ -1,0 +1,29 @@
+// What the parts of the MS-DOS platform share: the Ctrl-Break watch, the
+// interrupt handlers of handlers.S and the vectors taken over at start-up.
+#pragma once
+
+#include "dos_calls.h"
+#include "platform.h"
+
+// Set by the Ctrl-Break (1Bh) and Ctrl-C (23h) handlers.
+extern "C" volatile Byte BreakPending;
+// Set by the critical-error handler (24h), with the device error number.
+extern "C" volatile Byte CriticalErrorSeen;
+extern "C" volatile Byte CriticalErrorCode;
+// Cleared by the invalid-opcode trap.
+extern "C" volatile Byte Found386;
+
+extern "C" void BreakHandler();
+extern "C" void CtrlCHandler();
+extern "C" void CriticalErrorHandler();
+extern "C" void InvalidOpcodeTrap();
+
+// Installs the launcher's handlers of 1Bh, 23h and 24h, or puts back the ones found.
+void InstallHandlers();
+void RestoreHandlers();
+
+// Ends with "^C" and exit code 255 when a Ctrl-Break has been seen.
+void CheckBreak();
+
+// Empties the BIOS keyboard buffer.
+void DiscardTypedKeys();
