@@ -31,9 +31,11 @@ void PrintEndNote() {
     EndNote.clear();
 }
 
-// Keeps the first such line of the run for the end.
+// Keeps the first such line of the run for the end, and shows the screen as
+// it stands, as a player run would have.
 void KeepEndNote(const std::string& line) {
     static bool registered = false;
+    PushScreen();
     if (!EndNote.empty()) return;
     EndNote = line;
     if (!registered) atexit(PrintEndNote);
@@ -162,7 +164,7 @@ bool MakePrivateDirectory(DosRoute& route, const std::string& current, const std
                 mkdir((route.directory + "/d").c_str(), 0700) == 0 &&
                 WriteNewFile(route.directory + "/d/RUN.COM", runner.data(), runner.size());
     if (!made) {
-        failure = "its files could not be written in " + route.directory + ": " + strerror(errno);
+        failure = "no files in " + route.directory + ": " + strerror(errno);
         RemoveTree(route.directory);
         return false;
     }
@@ -198,24 +200,24 @@ bool PrepareDosRoute(const char* program, const char* name, const char* tail, Do
     route = DosRoute();
     if (IsSet("QUENDRAL_DOSBOX_OFF") || !IsDosProgram(program)) return true;
 
-    const std::string notRun = std::string(name) + " is a DOS program and was not run: ";
+    const std::string dosProgram = std::string(name) + " is a DOS program, and ";
     const char* chosen = getenv("QUENDRAL_DOSBOX");
     const bool ownCommand = chosen != nullptr && chosen[0] != 0;
     const std::string command = ownCommand ? chosen : "dosbox";
     if (!FindCommand(command, route.file)) {
-        KeepEndNote(notRun + (ownCommand ? "QUENDRAL_DOSBOX names " + command + ", which is not an executable file."
-                                         : "dosbox is not on PATH; install DOSBox (package dosbox) to hear it."));
+        KeepEndNote(dosProgram + (ownCommand ? "QUENDRAL_DOSBOX names no program: " + command + "."
+                                             : "dosbox is not on PATH: install DOSBox."));
         return false;
     }
     if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") && !IsSet("SDL_VIDEODRIVER")) {
-        KeepEndNote(notRun + "DOSBox needs a graphical display, and neither DISPLAY nor WAYLAND_DISPLAY is set.");
+        KeepEndNote(dosProgram + "DOSBox needs DISPLAY or WAYLAND_DISPLAY.");
         return false;
     }
 
     char current[PATH_MAX];
     std::vector<unsigned char> runner = FilledRunner(DosName(name), tail);
     if (getcwd(current, sizeof current) == nullptr || runner.empty()) {
-        KeepEndNote(notRun + "its directory, name or command tail cannot be handed to DOSBox.");
+        KeepEndNote(dosProgram + "its directory, name or tail cannot be handed to DOSBox.");
         return false;
     }
 
@@ -229,12 +231,13 @@ bool PrepareDosRoute(const char* program, const char* name, const char* tail, Do
 
     std::string failure;
     if (!MakePrivateDirectory(route, current, runner, failure)) {
-        KeepEndNote(notRun + failure);
+        KeepEndNote(dosProgram + "DOSBox cannot start: " + failure);
         return false;
     }
     std::string configuration = DosboxConfiguration(sound.sections, route.directory, passed);
     if (!WriteNewFile(route.configuration, configuration.data(), configuration.size())) {
-        KeepEndNote(notRun + "its configuration could not be written in " + route.directory + ": " + strerror(errno));
+        KeepEndNote(dosProgram + "DOSBox cannot start: no configuration in " + route.directory + ": " +
+                    strerror(errno));
         RemoveTree(route.directory);
         return false;
     }
