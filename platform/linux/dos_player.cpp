@@ -186,11 +186,8 @@ bool IsDosProgram(const char* path) {
     }
     close(fd);
     if (count <= 0) return false;
-    if (count >= 4 && memcmp(start,
-                             "\x7f"
-                             "ELF",
-                             4) == 0)
-        return false;
+    const unsigned char elf[4] = {0x7f, 'E', 'L', 'F'};
+    if (count >= 4 && memcmp(start, elf, sizeof elf) == 0) return false;
     if (count >= 2 && start[0] == '#' && start[1] == '!') return false;
     return true;
 }

@@ -227,6 +227,7 @@ TEST(DosboxRoute, TheDosPlayerRunsInDosboxOnTheCardOfTheAnswers) {
         Launch launch = LaunchIn(demo, onPath.SearchPath(), temporary.Path());
         launch.environment["SDL_VIDEODRIVER"] = "dummy";
         launch.environment["QUENDRAL_DOSBOX_KEEP"] = "1";
+        launch.environment["HOME"] = emulator.work.Path();  // whatever DOSBox might keep there
         launch.environment["ULTRASND"] = c.ultrasound;
         TerminalSession term;
         ASSERT_TRUE(term.Start(launch));
@@ -254,7 +255,9 @@ TEST(DosboxRoute, TheDosPlayerRunsInDosboxOnTheCardOfTheAnswers) {
         }
 
         // The configurations, kept in TMPDIR: the card table's settings.
+        // (The sound library DOSBox loads may leave its own directory there.)
         std::vector<std::string> kept = temporary.Names();
+        std::erase_if(kept, [](const std::string& name) { return name.rfind("quendral-dosbox-", 0) != 0; });
         ASSERT_EQ(kept.size(), 2u);
         for (int run = 1; run <= 2; ++run) {
             SCOPED_TRACE("run " + std::to_string(run));
