@@ -10,14 +10,16 @@
 //
 // Whenever the launcher ends during a run, the response file named in the
 // command tail ("@NAME") is erased and the terminal is given back first.
-// Another way of starting a program goes in beside StartChild: the hand-over,
-// the wait and these ends stay the same for it.
+// A DOS program runs in DOSBox instead (dos_player.h): the emulator's command
+// line stands in for the program's, and the hand-over, the wait and these
+// ends stay the same for it.
 #include <errno.h>
 #include <string.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include "dos_player.h"
 #include "posix_files.h"
 #include "terminal.h"
 
@@ -40,12 +42,16 @@ static void ResolveProgram(const char* wanted, char* found, char* program) {
 // Starts the program with the tail as its one argument (none when the tail
 // is empty); -1 when no process could be made. A program that cannot be
 // executed ends at once with 127, which nobody examines.
-static pid_t StartChild(const char* program, char* name, char* argument) {
+// When the DOS route is active the emulator runs in the program's place.
+static pid_t StartChild(const char* program, char* name, char* argument, const DosRoute& dos) {
     char* arguments[] = {name, argument[0] != 0 ? argument : nullptr, nullptr};
+    const char* file = dos.active ? dos.file.c_str() : program;
+    char* const* command = dos.active ? dos.arguments : arguments;
     pid_t child = fork();
     if (child == 0) {
         ResetSignalsInChild();
-        execv(program, arguments);
+        if (dos.active) QuietDosChild();
+        execv(file, command);
         _exit(127);
     }
     return child;
@@ -70,8 +76,9 @@ static void EraseResponseFile(const char* argument) {
 // The launcher's end after a run that Ctrl-C, quit, termination or a
 // hang-up cut short: the response file erased, the terminal given back,
 // then the end that signal brings everywhere else.
-[[noreturn]] static void EndAfterChild(int number, const char* argument, bool screenShown) {
+[[noreturn]] static void EndAfterChild(int number, const char* argument, bool screenShown, DosRoute& dos) {
     EraseResponseFile(argument);
+    FinishDosRoute(dos);
     RestoreSignalsAfterChild();
     if (number == SIGINT) {
         // As Ctrl-C anywhere else: the screen taken back, "^C", exit code 255.
@@ -95,20 +102,25 @@ void RunProgram(const ShortString& path, const ShortString& tail) {
     CopyToCString(tail, argument);
     ResolveProgram(wanted, found, program);
 
+    // A DOS program that no emulator can run is not run at all.
+    DosRoute dos;
+    if (!PrepareDosRoute(program, found, argument, dos)) return;
+
     bool screenShown = TerminalTaken;
     if (screenShown) HandOverTerminal();
     IgnoreSignalsForChild();
-    pid_t child = StartChild(program, found, argument);
+    pid_t child = StartChild(program, found, argument, dos);
     int status = 0;
     int received = child > 0 ? WaitForChild(child, status) : 0;
     if (received != 0) {
         kill(child, received);
         kill(child, SIGCONT);  // a stopped child must be able to act on it
         WaitForChildAWhile(child, ChildGraceMs);
-        EndAfterChild(received, argument, screenShown);
+        EndAfterChild(received, argument, screenShown, dos);
     }
     if (child > 0 && WIFSIGNALED(status) && (WTERMSIG(status) == SIGINT || WTERMSIG(status) == SIGQUIT))
-        EndAfterChild(WTERMSIG(status), argument, screenShown);
+        EndAfterChild(WTERMSIG(status), argument, screenShown, dos);
     RestoreSignalsAfterChild();
     if (screenShown) TakeBackTerminal();
+    FinishDosRoute(dos);
 }

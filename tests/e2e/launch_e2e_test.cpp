@@ -205,8 +205,10 @@ TEST(Launch, APlayerThatCannotBeStartedIsNotNoticed) {
     std::filesystem::remove(player);
     std::ofstream(player) << "not a program\n";
     std::filesystem::permissions(player, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    Launch launch = demo.LaunchLauncher();
+    launch.environment["QUENDRAL_DOSBOX_OFF"] = "1";  // executed as it is, not handed to DOSBox
     TerminalSession term;
-    ASSERT_TRUE(term.Start(demo.LaunchLauncher()));
+    ASSERT_TRUE(term.Start(launch));
     ASSERT_TRUE(TakeRoad(term, UltrasoundRoad()));
     ASSERT_TRUE(term.WaitExit());
     EXPECT_TRUE(term.Exit().exited);

@@ -1,0 +1,39 @@
+// DOS programs on Linux: a program file that is neither an ELF file nor a
+// "#!" script is run in DOSBox instead (whatever its execute bit), with the
+// sound card of the response file it is handed.
+//
+// Environment:
+//   QUENDRAL_DOSBOX       the emulator command (default "dosbox", searched along PATH)
+//   QUENDRAL_DOSBOX_OFF   set and not empty: DOS programs are executed as they are
+//   QUENDRAL_DOSBOX_KEEP  set and not empty: each run's private directory (its
+//                         configuration "dosbox.conf", "d/RUN.COM") is left in TMPDIR
+#pragma once
+
+#include <string>
+
+// How one program run goes.
+struct DosRoute {
+    bool active = false;  // the emulator runs in the program's place
+    std::string file;     // the emulator's path
+    std::string directory;
+    std::string configuration;
+    char* arguments[4] = {};
+};
+
+// True for a regular file that starts neither with "\x7f" "ELF" nor with "#!"
+// and is not empty.
+bool IsDosProgram(const char* path);
+
+// Decides how `program` (a path; `name` its file name in the current
+// directory) runs with `tail`. A DOS program is set up to run in the
+// emulator: the route becomes active, and a line on the console says which
+// answers the emulated card cannot take. When no emulator can run it, a
+// line saying why is kept for the end, and false is returned: nothing is
+// run. Anything else leaves the route inactive.
+bool PrepareDosRoute(const char* program, const char* name, const char* tail, DosRoute& route);
+
+// In the child, before the emulator is executed: its chatter away from the terminal.
+void QuietDosChild();
+
+// After the run: the private directory removed, unless it is to be kept.
+void FinishDosRoute(DosRoute& route);
