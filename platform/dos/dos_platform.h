@@ -18,6 +18,12 @@ extern "C" void CtrlCHandler();
 extern "C" void CriticalErrorHandler();
 extern "C" void InvalidOpcodeTrap();
 
+// The processor's answers, one instruction each (handlers.S): the trial
+// read of control register 0 that InvalidOpcodeTrap skips on an older
+// processor, and the machine status word.
+extern "C" void ProcessorTrial();
+extern "C" Word ReadMachineStatusWord();
+
 // Installs the launcher's handlers of 1Bh, 23h and 24h, or puts back the ones found.
 void InstallHandlers();
 void RestoreHandlers();

@@ -7,6 +7,9 @@
 # for the mode test to turn away. An older processor is told so by the BIOS
 # teletype at the cursor, and the program ends with exit code 0; a 386 or
 # better goes on to the start-up code.
+#
+# The global labels mark the three places where the gate asks the processor:
+# the DOS tests put an older processor's answer there in a copy of the image.
     .code16
     .section .text.gate, "ax"
     .globl _gate
@@ -17,17 +20,23 @@ _gate:
     andw $0x0FFF, %ax
     pushw %ax
     popf
+    .globl GateReadClearedFlags
+GateReadClearedFlags:
     pushf
     popw %ax
     andw $0xF000, %ax
     cmpw $0xF000, %ax
     je 1f
+    .globl GateReadMachineStatus
+GateReadMachineStatus:
     smsw %ax
     testw $1, %ax
     jnz 4f
     movw $0xF000, %ax
     pushw %ax
     popf
+    .globl GateReadSetFlags
+GateReadSetFlags:
     pushf
     popw %ax
     testw $0xF000, %ax

@@ -38,3 +38,19 @@ InvalidOpcodeTrap:
     addw $3, 2(%bp)
     popw %bp
     iret
+
+# The trial instruction of the processor test, alone in a routine so that it
+# stands once in the image, at a symbol the DOS tests find: a 386 reads
+# control register 0 (three bytes); an 80186 or 80286 raises interrupt 6
+# there, and InvalidOpcodeTrap resumes at the return.
+    .globl ProcessorTrial
+ProcessorTrial:
+    movl %cr0, %eax
+    retl
+
+# The machine status word in AX; bit 0 is set in protected and
+# virtual-8086 mode. Alone for the same reason.
+    .globl ReadMachineStatusWord
+ReadMachineStatusWord:
+    smsw %ax
+    retl

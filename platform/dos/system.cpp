@@ -236,17 +236,13 @@ bool ProcessorIs386() {
     Found386 = 1;
     SavedInvalidOpcodeVector = GetInterruptVector(6);
     SetInterruptVector(6, VectorOf(InvalidOpcodeTrap));
-    asm volatile("movl %%cr0, %%eax" : : : "eax", "memory");
+    ProcessorTrial();
     SetInterruptVector(6, SavedInvalidOpcodeVector);
     return Found386 != 0;
 }
 
 // The protection-enable bit of the machine status word.
-bool InVirtualMode() {
-    uint32_t status;
-    asm volatile("smsw %w0" : "=r"(status));
-    return (status & 1) != 0;
-}
+bool InVirtualMode() { return (ReadMachineStatusWord() & 1) != 0; }
 
 InterruptVector GetInterruptVector(Byte number) { return DosGetVector(number); }
 
