@@ -23,6 +23,9 @@
 #ifndef DOS_LAUNCHER_PATH
 #error "DOS_LAUNCHER_PATH must name the MS-DOS QUENDRAL.EXE"
 #endif
+#ifndef DOS_LAUNCHER_MAP
+#error "DOS_LAUNCHER_MAP must name the linker map of the MS-DOS QUENDRAL.EXE"
+#endif
 #ifndef DOS_PROGRAMS_DIR
 #error "DOS_PROGRAMS_DIR must name the directory of the DOS test programs"
 #endif
@@ -72,13 +75,13 @@ std::string Autoexec(const std::string& root, const DosSetup& setup) {
       << c.second << "\n";
     for (const auto& [name, value] : setup.environment) a << "set " << name << '=' << value << "\n";
     if (!setup.keys.empty()) a << "D:\\KEYS.COM E:\\\n";
-    a << "cls\n";
+    a << "cls\nD:\\VECTORS.COM E:\\BEFORE.VEC\n";
     if (setup.fromShell)
         a << setup.program;
     else
         a << "D:\\RUNNER.COM E:\\EXIT.TXT " << setup.program;
     if (!setup.tail.empty()) a << ' ' << setup.tail;
-    a << "\nD:\\SCREEN.COM E:\\FINAL.SCR\nexit\n";
+    a << "\nD:\\VECTORS.COM E:\\AFTER.VEC\nD:\\SCREEN.COM E:\\FINAL.SCR\nexit\n";
     return a.str();
 }
 
@@ -96,6 +99,17 @@ std::string Configuration(const std::string& root, const DosSetup& setup) {
            "[joystick]\njoysticktype=none\n"
            "[autoexec]\n" +
            Autoexec(root, setup);
+}
+
+// The vector table as VECTORS.COM saved it; empty unless complete.
+std::vector<uint32_t> ParseVectors(const std::string& bytes) {
+    std::vector<uint32_t> vectors;
+    if (bytes.size() != 1024) return vectors;
+    for (size_t i = 0; i < 1024; i += 4) {
+        auto byte = [&](size_t k) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[i + k])); };
+        vectors.push_back(byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24);
+    }
+    return vectors;
 }
 
 }  // namespace
@@ -133,6 +147,12 @@ void DosMachine::Write(const std::string& name, const std::string& bytes) const 
     WriteBytes(root_ + "/c/" + name, bytes);
 }
 bool DosMachine::Exists(const std::string& name) const { return fs::exists(root_ + "/c/" + name); }
+std::vector<std::string> DosMachine::Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root_ + "/c")) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 DosOutcome DosMachine::Run(const DosSetup& setup) const {
     DosOutcome outcome;
@@ -224,17 +244,38 @@ DosOutcome DosMachine::Run(const DosSetup& setup) const {
         outcome.runs.push_back(run);
     }
     if (fs::exists(e / "FINAL.SCR")) outcome.finalScreen = ParseSnapshot(ReadBytes(e / "FINAL.SCR"));
+    outcome.vectorsBefore = ParseVectors(ReadBytes(e / "BEFORE.VEC"));
+    outcome.vectorsAfter = ParseVectors(ReadBytes(e / "AFTER.VEC"));
     return outcome;
 }
 
 bool DosBoxAvailable(std::string* why) {
     std::string missing;
-    if (!fs::exists(DOS_LAUNCHER_PATH)) missing += std::string(" ") + DOS_LAUNCHER_PATH;
-    for (const char* program : {"KEYS.COM", "RUNNER.COM", "CLOCK.COM", "PLAYER.COM", "SCREEN.COM"})
+    for (const char* file : {DOS_LAUNCHER_PATH, DOS_LAUNCHER_MAP})
+        if (!fs::exists(file)) missing += std::string(" ") + file;
+    for (const char* program : {"KEYS.COM", "RUNNER.COM", "CLOCK.COM", "PLAYER.COM", "SCREEN.COM", "VECTORS.COM"})
         if (!fs::exists(std::string(DOS_PROGRAMS_DIR) + "/" + program)) missing += std::string(" ") + program;
     if (std::system("command -v dosbox >/dev/null 2>&1") != 0) missing += " dosbox";
     if (why) *why = missing.empty() ? "" : "missing:" + missing;
     return missing.empty();
+}
+
+std::string LauncherImage() { return ReadBytes(DOS_LAUNCHER_PATH); }
+
+std::optional<size_t> LauncherImageOffset(const std::string& name) {
+    // A symbol's line in the map: blanks, its address in hexadecimal, blanks, its name.
+    std::ifstream map(DOS_LAUNCHER_MAP);
+    std::string line;
+    while (std::getline(map, line)) {
+        std::istringstream fields(line);
+        std::string address, symbol, more;
+        if (!(fields >> address >> symbol) || fields >> more) continue;
+        if (symbol != name || address.rfind("0x", 0) != 0) continue;
+        size_t at = std::stoul(address, nullptr, 16);
+        if (at < 0x100) return std::nullopt;
+        return at - 0x100;
+    }
+    return std::nullopt;
 }
 
 std::string SnapshotPicture(const Snapshot& s) {

@@ -6,8 +6,9 @@
 //       (the stand-in player) and small placeholders QUENDRAL.01H to 0AH;
 //   D:  the DOS test programs (KEYS.COM, RUNNER.COM, CLOCK.COM, PLAYER.COM);
 //   E:  what the programs write: the key script KEYS.BIN, the screen at each
-//       key read (Snnnn.SCR), DRY.TXT, EXIT.TXT, the player's RUNn.* files
-//       and FINAL.SCR.
+//       key read (Snnnn.SCR), DRY.TXT, EXIT.TXT, the player's RUNn.* files,
+//       FINAL.SCR, and the interrupt vector table before and after the
+//       program (BEFORE.VEC, AFTER.VEC).
 // Run() writes a DOSBox configuration whose autoexec sets the clock and the
 // environment, loads the key script, clears the screen and starts the
 // program through RUNNER.COM from C:\, saves the screen it left, then waits
@@ -89,7 +90,10 @@ struct DosOutcome {
     int dryReads = 0;  // reads after the key script had run dry
     std::vector<PlayerRun> runs;
     std::optional<Snapshot> finalScreen;  // the screen the program left
-    std::string log;                      // DOSBox's own output, for failure messages
+    // The 256 interrupt vectors (segment high, offset low) just before and
+    // just after the program; empty where they could not be saved.
+    std::vector<uint32_t> vectorsBefore, vectorsAfter;
+    std::string log;  // DOSBox's own output, for failure messages
 };
 
 class DosMachine {
@@ -104,6 +108,7 @@ public:
     void MakeDirectory(const std::string& name) const;
     void Write(const std::string& name, const std::string& bytes) const;
     bool Exists(const std::string& name) const;
+    std::vector<std::string> Names() const;  // sorted
 
     DosOutcome Run(const DosSetup& setup) const;
 
@@ -111,8 +116,17 @@ private:
     std::string root_;
 };
 
-// True when the DOS launcher, the test programs and dosbox are all there.
+// True when the DOS launcher, its linker map, the test programs and dosbox
+// are all there.
 bool DosBoxAvailable(std::string* why);
+
+// The bytes of the DOS launcher as built.
+std::string LauncherImage();
+
+// Where the global symbol `name` of the DOS launcher lies in its image (its
+// address in the linker map less the load offset 100h); nullopt when the map
+// does not name it.
+std::optional<size_t> LauncherImageOffset(const std::string& name);
 
 // A snapshot as a picture (screen_picture.h) with the mode and cursor under it.
 std::string SnapshotPicture(const Snapshot& snapshot);
