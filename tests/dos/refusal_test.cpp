@@ -36,8 +36,10 @@ const std::string FlagsOf8086("\xB4\xF0", 2);
 const std::string FlagsOf80286("\x31\xC0", 2);
 // mov eax,cr0, and ud2 with a one-byte pad: invalid on every processor, so
 // interrupt 6 is raised in place of the three-byte trial, as on an 80286.
+// The pad is pop ax, which would take half the return address off the
+// stack, were the trap to resume one byte short.
 const std::string ReadControlRegister0("\x0F\x20\xC0", 3);
-const std::string InvalidOpcode("\x0F\x0B\x90", 3);
+const std::string InvalidOpcode("\x0F\x0B\x58", 3);
 // smsw ax, and mov ax,1: the machine status word with the protection-enable
 // bit set, as under a memory manager's virtual-8086 mode.
 const std::string ReadMachineStatus("\x0F\x01\xE0", 3);
