@@ -70,12 +70,8 @@ TEST(Launch, TheWholeRoadHandsThePlayerEachRunsResponseFile) {
 // screen, light grey on black, where the launcher left it for the player.
 TEST(Launch, TheBannerStaysUpWhileTheEndingRuns) {
     DemoDirectory demo(Launcher, Player);
-    Launch launch = demo.LaunchLauncher();
-    launch.environment["FAKE_PLAYER_WAIT_KEY_2"] = "1";
     TerminalSession term;
-    ASSERT_TRUE(term.Start(launch));
-    ASSERT_TRUE(TakeRoad(term, UltrasoundRoad()));
-    ASSERT_TRUE(term.WaitUntil(PlayerWaitsForAKey(demo, 2), "the ending waiting for a key"));
+    ASSERT_TRUE(StartAndReachRun(term, demo, 2));
     ASSERT_TRUE(term.WaitQuiet());
     std::string difference = RowDifference({Banner}, ScreenRows(term));
     EXPECT_TRUE(difference.empty()) << difference;
@@ -223,12 +219,8 @@ TEST(Launch, APlayerThatCannotBeStartedIsNotNoticed) {
 // screen away, so the user's own screen is back whatever the player does next.
 TEST(Launch, AKillDuringAPlayerRunLeavesTheLaunchersScreen) {
     DemoDirectory demo(Launcher, Player);
-    Launch launch = demo.LaunchLauncher();
-    launch.environment["FAKE_PLAYER_WAIT_KEY_1"] = "1";
     TerminalSession term;
-    ASSERT_TRUE(term.Start(launch));
-    ASSERT_TRUE(TakeRoad(term, UltrasoundRoad()));
-    ASSERT_TRUE(term.WaitUntil(PlayerWaitsForAKey(demo, 1), "the first run waiting for a key"));
+    ASSERT_TRUE(StartAndReachRun(term, demo, 1));
     EXPECT_TRUE(term.AltScreen());
     term.Signal(SIGTERM);
     ASSERT_TRUE(term.WaitExit());
