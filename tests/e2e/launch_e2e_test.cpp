@@ -201,12 +201,9 @@ TEST(Launch, APlayerThatCannotBeStartedIsNotNoticed) {
     std::filesystem::remove(player);
     std::ofstream(player) << "not a program\n";
     std::filesystem::permissions(player, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    Launch launch = demo.LaunchLauncher();
-    launch.environment["QUENDRAL_DOSBOX_OFF"] = "1";  // executed as it is, not handed to DOSBox
     TerminalSession term;
-    ASSERT_TRUE(term.Start(launch));
-    ASSERT_TRUE(TakeRoad(term, UltrasoundRoad()));
-    ASSERT_TRUE(term.WaitExit());
+    // Executed as it is, not handed to DOSBox.
+    ASSERT_TRUE(StartAndRunToTheEnd(term, demo, {{"QUENDRAL_DOSBOX_OFF", "1"}}));
     EXPECT_TRUE(term.Exit().exited);
     EXPECT_EQ(term.Exit().code, 0);
     EXPECT_NE(term.RawOutput().find(Banner), std::string::npos);  // the second run was attempted

@@ -103,12 +103,8 @@ TEST(PlayerHandOver, CtrlCOrQuitEndingThePlayerStopsTheLauncher) {
 
     SCOPED_TRACE("a main part that exits with 3");
     DemoDirectory demo(Launcher, Player);
-    Launch launch = demo.LaunchLauncher();
-    launch.environment["FAKE_PLAYER_EXIT_1"] = "3";
     TerminalSession term;
-    ASSERT_TRUE(term.Start(launch));
-    ASSERT_TRUE(TakeRoad(term, UltrasoundRoad()));
-    ASSERT_TRUE(term.WaitExit());
+    ASSERT_TRUE(StartAndRunToTheEnd(term, demo, {{"FAKE_PLAYER_EXIT_1", "3"}}));
     EXPECT_TRUE(term.Exit().exited);
     EXPECT_EQ(term.Exit().code, 0);
     EXPECT_EQ(demo.PlayerRuns().size(), 2u);

@@ -147,4 +147,10 @@ bool StartAndReachRun(TerminalSession& term, const DemoDirectory& demo, int run,
     return term.WaitUntil(PlayerWaitsForAKey(demo, static_cast<size_t>(run)), "the player waiting for a key");
 }
 
+bool StartAndRunToTheEnd(TerminalSession& term, const DemoDirectory& demo, const EnvironmentChanges& more) {
+    Launch launch = demo.LaunchLauncher();
+    for (const auto& [name, value] : more) launch.environment[name] = value;
+    return term.Start(launch) && TakeRoad(term, UltrasoundRoad()) && term.WaitExit();
+}
+
 }  // namespace e2e

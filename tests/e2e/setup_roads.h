@@ -8,6 +8,7 @@
 //   UnreadInput(tty)                                 // after the end: what the shell would read
 //   term.WaitUntil(PlayerWaitsForAKey(demo, 2), "the ending waiting for a key")
 //   ASSERT_TRUE(StartAndReachRun(term, demo, 2));   // started and taken there along the Ultrasound road
+//   ASSERT_TRUE(StartAndRunToTheEnd(term, demo, {{"FAKE_PLAYER_EXIT_1", "3"}}));   // the same road, to the end
 #pragma once
 
 #include <string>
@@ -62,5 +63,9 @@ std::function<bool(const TerminalSession&)> PlayerWaitsForAKey(const DemoDirecto
 // along the Gravis Ultrasound road until the fake player waits for a key in
 // run `run` (1 main part, 2 ending); false (with a test failure) when a step fails.
 bool StartAndReachRun(TerminalSession& term, const DemoDirectory& demo, int run, const EnvironmentChanges& more = {});
+// Starts the launcher in `demo`, with `more` in its environment, takes it
+// along the Gravis Ultrasound road and waits for it to end; false (with a
+// test failure) when a step fails.
+bool StartAndRunToTheEnd(TerminalSession& term, const DemoDirectory& demo, const EnvironmentChanges& more = {});
 
 }  // namespace e2e
