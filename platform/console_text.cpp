@@ -1,4 +1,4 @@
-// Console and file writes of C texts, shared by every platform.
+// Console writes of C texts, shared by every platform.
 #include "platform.h"
 
 void ConsoleWrite(const char* text) {
@@ -11,10 +11,4 @@ void ConsoleWriteLine(const char* text) {
     ShortString s;
     SetString(s, text);
     ConsoleWriteLine(s);
-}
-
-void WriteFileText(TextFile& file, const char* text) {
-    ShortString s;
-    SetString(s, text);
-    WriteFileText(file, s);
 }

@@ -3,6 +3,7 @@
 // through the BIOS, the bell goes through the BIOS teletype. Nothing passes
 // through the standard output handle, so redirection captures nothing.
 // Also the setup screen's cells, the cursor and the video mode.
+#include "console_line.h"
 #include "dos_platform.h"
 
 const uint16_t BiosData = 0x40;
@@ -111,30 +112,11 @@ void ConsoleWriteLine(const ShortString& text) {
 // Display memory cannot refuse a write, so there is no failure to check.
 void SetConsoleCheck(bool) {}
 
+// Echoes what ConsoleReadLine reads.
+void EchoConsoleBytes(const Byte* bytes, Word count) { WriteConsoleBytes(bytes, count); }
+
 // Reads and drops a line from the BIOS keyboard, echoing it at the cursor.
-void ConsoleReadLine() {
-    Word held = 0;
-    for (;;) {
-        Byte key = ReadKeystroke();
-        if (key == KeyExtended) {
-            ReadKeystroke();  // an extended key edits nothing
-            continue;
-        }
-        if (key == KeyEnter) break;
-        if (key == KeyBackspace) {
-            if (held > 0) {
-                --held;
-                static const Byte Rubout[3] = {8, ' ', 8};
-                WriteConsoleBytes(Rubout, 3);
-            }
-        } else if (key >= 32 && held < 126) {
-            ++held;
-            WriteConsoleBytes(&key, 1);
-        }
-    }
-    static const Byte LineEnd[2] = {13, 10};
-    WriteConsoleBytes(LineEnd, 2);
-}
+void ConsoleReadLine() { EditConsoleLine(); }
 
 // Sets bits 0-3 of the current colours and clears blink.
 void SetTextColor(Byte color) { CurrentColours = static_cast<Byte>((CurrentColours & 0x70) | (color & 0x0F)); }

@@ -10,6 +10,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "console_line.h"
 #include "posix_files.h"
 #include "terminal.h"
 #include "terminal_maps.h"
@@ -144,6 +145,11 @@ static void ReadPlainLine(uintptr_t place) {
     if (!(newline && OutputIsTerminal && TerminalEchoes())) WritePlain(reinterpret_cast<const Byte*>("\r\n"), 2, place);
 }
 
+// Echoes what ConsoleReadLine reads while the screen is up.
+void EchoConsoleBytes(const Byte* bytes, Word count) {
+    for (Word i = 0; i < count; ++i) WriteOnScreen(bytes[i]);
+}
+
 // Reads and drops one line, echoing it on the screen while it is up.
 void ConsoleReadLine() {
     uintptr_t place = CallerPlace(__builtin_return_address(0));
@@ -152,28 +158,7 @@ void ConsoleReadLine() {
         ReadPlainLine(place);
         return;
     }
-    int held = 0;
-    for (;;) {
-        Byte key = ReadKeystroke();
-        if (key == KeyExtended) {
-            ReadKeystroke();  // an extended key edits nothing
-            continue;
-        }
-        if (key == KeyEnter) break;
-        if (key == KeyBackspace) {
-            if (held > 0) {
-                --held;
-                WriteOnScreen(8);
-                WriteOnScreen(' ');
-                WriteOnScreen(8);
-            }
-        } else if (key >= 32 && held < 126) {
-            ++held;
-            WriteOnScreen(key);
-        }
-    }
-    WriteOnScreen(13);
-    WriteOnScreen(10);
+    EditConsoleLine();
 }
 
 // Sets bits 0-3 of the current colours and clears blink.

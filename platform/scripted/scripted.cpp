@@ -5,6 +5,8 @@
 #include <deque>
 #include <map>
 
+#include "console_line.h"
+
 namespace {
 struct ScriptState {
     std::deque<int> keys;  // -1 marks a Ctrl-Break
@@ -132,28 +134,14 @@ void ConsoleWriteLine(const ShortString& text) {
 
 void SetConsoleCheck(bool on) { State.consoleCheck = on; }
 
+// Echoes what ConsoleReadLine reads, as console writes.
+void EchoConsoleBytes(const Byte* bytes, Word count) {
+    for (Word i = 0; i < count; ++i) ConsoleWriteChar(bytes[i]);
+}
+
 void ConsoleReadLine() {
     ++State.lineReads;
-    int held = 0;
-    for (;;) {
-        if (State.keyObserver) State.keyObserver();
-        CheckBreak();
-        if (State.keys.empty()) throw ScriptExhausted{};
-        int key = State.keys.front();
-        State.keys.pop_front();
-        if (key == KeyEnter) break;
-        if (key == KeyBackspace) {
-            if (held > 0) {
-                --held;
-                for (const char* p = "\b \b"; *p; ++p) ConsoleWriteChar(static_cast<Byte>(*p));
-            }
-        } else if (key >= 32 && held < 126) {
-            ++held;
-            ConsoleWriteChar(static_cast<Byte>(key));
-        }
-    }
-    ConsoleWriteChar(13);
-    ConsoleWriteChar(10);
+    EditConsoleLine();
 }
 
 void SetTextColor(Byte color) { CurrentAttribute = static_cast<Byte>((CurrentAttribute & 0x70) | (color & 0x0F)); }

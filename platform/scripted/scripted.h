@@ -42,8 +42,8 @@ void ScriptProcessor(bool is386, bool virtualMode);
 // Called inside RunProgram, after the run is recorded.
 void ScriptOnRun(std::function<void(const ScriptedRun&)> player);
 // Called each time the program asks for a keystroke, before it is taken: by
-// ReadKeystroke (not for the scan code that follows a 0) and by
-// ConsoleReadLine for each key of the line.
+// ReadKeystroke, which ConsoleReadLine reads its line with too (not for the
+// scan code that follows a 0).
 void ScriptOnKeyRead(std::function<void()> observer);
 
 // What happened.

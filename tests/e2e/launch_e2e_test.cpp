@@ -70,12 +70,8 @@ TEST(Launch, TheWholeRoadHandsThePlayerEachRunsResponseFile) {
 // screen, light grey on black, where the launcher left it for the player.
 TEST(Launch, TheBannerStaysUpWhileTheEndingRuns) {
     DemoDirectory demo(Launcher, Player);
-    Launch launch = demo.LaunchLauncher();
-    launch.environment["FAKE_PLAYER_WAIT_KEY_2"] = "1";
     TerminalSession term;
-    ASSERT_TRUE(term.Start(launch));
-    ASSERT_TRUE(TakeRoad(term, UltrasoundRoad()));
-    ASSERT_TRUE(term.WaitUntil(PlayerWaitsForAKey(demo, 2), "the ending waiting for a key"));
+    ASSERT_TRUE(StartAndReachRun(term, demo, 2));
     ASSERT_TRUE(term.WaitQuiet());
     std::string difference = RowDifference({Banner}, ScreenRows(term));
     EXPECT_TRUE(difference.empty()) << difference;
@@ -205,12 +201,9 @@ TEST(Launch, APlayerThatCannotBeStartedIsNotNoticed) {
     std::filesystem::remove(player);
     std::ofstream(player) << "not a program\n";
     std::filesystem::permissions(player, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    Launch launch = demo.LaunchLauncher();
-    launch.environment["QUENDRAL_DOSBOX_OFF"] = "1";  // executed as it is, not handed to DOSBox
     TerminalSession term;
-    ASSERT_TRUE(term.Start(launch));
-    ASSERT_TRUE(TakeRoad(term, UltrasoundRoad()));
-    ASSERT_TRUE(term.WaitExit());
+    // Executed as it is, not handed to DOSBox.
+    ASSERT_TRUE(StartAndRunToTheEnd(term, demo, {{"QUENDRAL_DOSBOX_OFF", "1"}}));
     EXPECT_TRUE(term.Exit().exited);
     EXPECT_EQ(term.Exit().code, 0);
     EXPECT_NE(term.RawOutput().find(Banner), std::string::npos);  // the second run was attempted
@@ -223,12 +216,8 @@ TEST(Launch, APlayerThatCannotBeStartedIsNotNoticed) {
 // screen away, so the user's own screen is back whatever the player does next.
 TEST(Launch, AKillDuringAPlayerRunLeavesTheLaunchersScreen) {
     DemoDirectory demo(Launcher, Player);
-    Launch launch = demo.LaunchLauncher();
-    launch.environment["FAKE_PLAYER_WAIT_KEY_1"] = "1";
     TerminalSession term;
-    ASSERT_TRUE(term.Start(launch));
-    ASSERT_TRUE(TakeRoad(term, UltrasoundRoad()));
-    ASSERT_TRUE(term.WaitUntil(PlayerWaitsForAKey(demo, 1), "the first run waiting for a key"));
+    ASSERT_TRUE(StartAndReachRun(term, demo, 1));
     EXPECT_TRUE(term.AltScreen());
     term.Signal(SIGTERM);
     ASSERT_TRUE(term.WaitExit());

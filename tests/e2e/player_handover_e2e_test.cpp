@@ -29,16 +29,6 @@ std::vector<pid_t> ChildrenOf(pid_t pid) {
     return children;
 }
 
-// The launcher in `demo` with the player waiting for a key in run `run`
-// (1 main part, 2 ending), taken there along the Gravis Ultrasound road.
-bool StartAndReachRun(TerminalSession& term, const DemoDirectory& demo, int run, const EnvironmentChanges& more = {}) {
-    Launch launch = demo.LaunchLauncher();
-    launch.environment["FAKE_PLAYER_WAIT_KEY_" + std::to_string(run)] = "1";
-    for (const auto& [name, value] : more) launch.environment[name] = value;
-    if (!term.Start(launch) || !TakeRoad(term, UltrasoundRoad())) return false;
-    return term.WaitUntil(PlayerWaitsForAKey(demo, static_cast<size_t>(run)), "the player waiting for a key");
-}
-
 }  // namespace
 
 // A player that wrote lines, moved the cursor to the middle of the screen
@@ -113,12 +103,8 @@ TEST(PlayerHandOver, CtrlCOrQuitEndingThePlayerStopsTheLauncher) {
 
     SCOPED_TRACE("a main part that exits with 3");
     DemoDirectory demo(Launcher, Player);
-    Launch launch = demo.LaunchLauncher();
-    launch.environment["FAKE_PLAYER_EXIT_1"] = "3";
     TerminalSession term;
-    ASSERT_TRUE(term.Start(launch));
-    ASSERT_TRUE(TakeRoad(term, UltrasoundRoad()));
-    ASSERT_TRUE(term.WaitExit());
+    ASSERT_TRUE(StartAndRunToTheEnd(term, demo, {{"FAKE_PLAYER_EXIT_1", "3"}}));
     EXPECT_TRUE(term.Exit().exited);
     EXPECT_EQ(term.Exit().code, 0);
     EXPECT_EQ(demo.PlayerRuns().size(), 2u);

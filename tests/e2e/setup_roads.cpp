@@ -118,17 +118,39 @@ std::string UnreadInput(const std::string& terminalPath) {
     return unread;
 }
 
-// Only the log's records are counted, since a record may be half written.
+// The whole records in the fake player's log; a record may be half written.
+static size_t PlayerRecords(const DemoDirectory& demo) {
+    std::ifstream in(demo.PlayerLog(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const std::string log = bytes.str();
+    size_t records = 0;
+    for (size_t at = log.find("\nend\n"); at != std::string::npos; at = log.find("\nend\n", at + 1)) ++records;
+    return records;
+}
+
+std::function<bool(const TerminalSession&)> PlayerRan(const DemoDirectory& demo, size_t runs) {
+    return [&demo, runs](const TerminalSession&) { return PlayerRecords(demo) == runs; };
+}
+
 std::function<bool(const TerminalSession&)> PlayerWaitsForAKey(const DemoDirectory& demo, size_t runs) {
     return [&demo, runs](const TerminalSession& t) {
-        std::ifstream in(demo.PlayerLog(), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        const std::string log = bytes.str();
-        size_t records = 0;
-        for (size_t at = log.find("\nend\n"); at != std::string::npos; at = log.find("\nend\n", at + 1)) ++records;
-        return records == runs && !t.TerminalModeDifference().empty();
+        return PlayerRecords(demo) == runs && !t.TerminalModeDifference().empty();
     };
+}
+
+bool StartAndReachRun(TerminalSession& term, const DemoDirectory& demo, int run, const EnvironmentChanges& more) {
+    Launch launch = demo.LaunchLauncher();
+    launch.environment["FAKE_PLAYER_WAIT_KEY_" + std::to_string(run)] = "1";
+    for (const auto& [name, value] : more) launch.environment[name] = value;
+    if (!term.Start(launch) || !TakeRoad(term, UltrasoundRoad())) return false;
+    return term.WaitUntil(PlayerWaitsForAKey(demo, static_cast<size_t>(run)), "the player waiting for a key");
+}
+
+bool StartAndRunToTheEnd(TerminalSession& term, const DemoDirectory& demo, const EnvironmentChanges& more) {
+    Launch launch = demo.LaunchLauncher();
+    for (const auto& [name, value] : more) launch.environment[name] = value;
+    return term.Start(launch) && TakeRoad(term, UltrasoundRoad()) && term.WaitExit();
 }
 
 }  // namespace e2e

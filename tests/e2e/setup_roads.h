@@ -7,6 +7,8 @@
 //   std::string tty = TerminalPath(term.Pid());      // while the program runs
 //   UnreadInput(tty)                                 // after the end: what the shell would read
 //   term.WaitUntil(PlayerWaitsForAKey(demo, 2), "the ending waiting for a key")
+//   ASSERT_TRUE(StartAndReachRun(term, demo, 2));   // started and taken there along the Ultrasound road
+//   ASSERT_TRUE(StartAndRunToTheEnd(term, demo, {{"FAKE_PLAYER_EXIT_1", "3"}}));   // the same road, to the end
 #pragma once
 
 #include <string>
@@ -51,8 +53,19 @@ std::string TerminalPath(pid_t pid);
 // the terminal cannot be looked at.
 std::string UnreadInput(const std::string& terminalPath);
 
+// True once the fake player's log holds `runs` whole records.
+std::function<bool(const TerminalSession&)> PlayerRan(const DemoDirectory& demo, size_t runs);
 // True once the fake player's log holds `runs` whole records and the player
 // has switched the terminal out of its normal modes to wait for a key.
 std::function<bool(const TerminalSession&)> PlayerWaitsForAKey(const DemoDirectory& demo, size_t runs);
+
+// Starts the launcher in `demo`, with `more` in its environment, and takes it
+// along the Gravis Ultrasound road until the fake player waits for a key in
+// run `run` (1 main part, 2 ending); false (with a test failure) when a step fails.
+bool StartAndReachRun(TerminalSession& term, const DemoDirectory& demo, int run, const EnvironmentChanges& more = {});
+// Starts the launcher in `demo`, with `more` in its environment, takes it
+// along the Gravis Ultrasound road and waits for it to end; false (with a
+// test failure) when a step fails.
+bool StartAndRunToTheEnd(TerminalSession& term, const DemoDirectory& demo, const EnvironmentChanges& more = {});
 
 }  // namespace e2e

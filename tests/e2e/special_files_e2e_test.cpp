@@ -64,12 +64,8 @@ TEST(SpecialFiles, AFifoNamedLikeTheResponseFileFailsTheWriteTest) {
 // error under it; exit code 0 and no second run.
 TEST(SpecialFiles, AFifoMadeBetweenTheRunsGivesTheResponseFileError) {
     DemoDirectory demo(Launcher, Player);
-    Launch launch = demo.LaunchLauncher();
-    launch.environment["FAKE_PLAYER_BAK_FIFO_1"] = "1";
     TerminalSession term;
-    ASSERT_TRUE(term.Start(launch));
-    ASSERT_TRUE(TakeRoad(term, UltrasoundRoad()));
-    ASSERT_TRUE(term.WaitExit());
+    ASSERT_TRUE(StartAndRunToTheEnd(term, demo, {{"FAKE_PLAYER_BAK_FIFO_1", "1"}}));
     EXPECT_TRUE(term.Exit().exited);
     EXPECT_EQ(term.Exit().code, 0);
     std::string difference = RowDifference({"-PELTRANOX v85-", "Error while creating QUENDRAL.BAK"}, ScreenRows(term));

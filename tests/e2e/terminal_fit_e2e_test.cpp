@@ -5,9 +5,7 @@
 // its exact ones.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "demo_directory.h"
@@ -68,19 +66,6 @@ bool DefaultColoursOnly(const TerminalSession& term, int fromRow, int toRow, std
         }
     }
     return true;
-}
-
-// True once the player's log holds `runs` whole records.
-std::function<bool(const TerminalSession&)> PlayerRan(const DemoDirectory& demo, size_t runs) {
-    return [&demo, runs](const TerminalSession&) {
-        std::ifstream in(demo.PlayerLog(), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        const std::string log = bytes.str();
-        size_t records = 0;
-        for (size_t at = log.find("\nend\n"); at != std::string::npos; at = log.find("\nend\n", at + 1)) ++records;
-        return records == runs;
-    };
 }
 
 }  // namespace
