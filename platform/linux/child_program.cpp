@@ -45,7 +45,7 @@ static void ResolveProgram(const char* wanted, char* found, char* program) {
 // When the DOS route is active the emulator runs in the program's place.
 static pid_t StartChild(const char* program, char* name, char* argument, const DosRoute& dos) {
     char* arguments[] = {name, argument[0] != 0 ? argument : nullptr, nullptr};
-    const char* file = dos.active ? dos.file.c_str() : program;
+    const char* file = dos.active ? dos.file : program;
     char* const* command = dos.active ? dos.arguments : arguments;
     pid_t child = fork();
     if (child == 0) {

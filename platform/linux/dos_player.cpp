@@ -17,27 +17,31 @@
 #include "dosbox_config.h"
 #include "posix_files.h"
 #include "terminal.h"
+#include "text_buffer.h"
 
 namespace {
 
-// The line kept for the user's own screen after the end; printed once.
-std::string EndNote;
+// The line kept for the user's own screen after the end; printed once. A
+// longer line is cut.
+char EndNote[PATH_MAX + 512];
 
 // Prints the kept line on standard error once the terminal is given back.
 void PrintEndNote() {
     RestoreTerminal();
-    if (EndNote.empty()) return;
-    fprintf(stderr, "%s\n", EndNote.c_str());
-    EndNote.clear();
+    if (EndNote[0] == 0) return;
+    fprintf(stderr, "%s\n", EndNote);
+    EndNote[0] = 0;
 }
 
-// Keeps the first such line of the run for the end, and shows the screen as
-// it stands, as a player run would have.
-void KeepEndNote(const std::string& line) {
+// Keeps the first such line of the run for the end ("NAME is a DOS program,
+// and " followed by the parts), and shows the screen as it stands, as a
+// player run would have.
+void KeepEndNote(const char* name, const char* a, const char* b = "", const char* c = "", const char* d = "",
+                 const char* e = "") {
     static bool registered = false;
     PushScreen();
-    if (!EndNote.empty()) return;
-    EndNote = line;
+    if (EndNote[0] != 0) return;
+    TextBuffer(EndNote).Add(name).Add(" is a DOS program, and ").Add(a).Add(b).Add(c).Add(d).Add(e);
     if (!registered) atexit(PrintEndNote);
     registered = true;
 }
@@ -48,56 +52,63 @@ bool IsSet(const char* name) {
 }
 
 // An executable regular file.
-bool IsExecutableFile(const std::string& path) {
+bool IsExecutableFile(const char* path) {
     struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+    return stat(path, &info) == 0 && S_ISREG(info.st_mode) && access(path, X_OK) == 0;
 }
 
-// The command as a path: taken as it is when it holds a slash, else searched along PATH.
-bool FindCommand(const std::string& command, std::string& path) {
-    if (command.find('/') != std::string::npos) {
-        path = command;
-        return IsExecutableFile(path);
-    }
+// `directory` and `name` joined into `path` (PATH_MAX bytes); false, with
+// ENAMETOOLONG, when they do not fit.
+bool JoinPath(char* path, const char* directory, const char* name) {
+    TextBuffer joined(path, PATH_MAX);
+    joined.Add(directory).Add(name);
+    if (joined.Cut()) errno = ENAMETOOLONG;
+    return !joined.Cut();
+}
+
+// The command as a path (PATH_MAX bytes): taken as it is when it holds a
+// slash, else searched along PATH.
+bool FindCommand(const char* command, char* path) {
+    if (strchr(command, '/') != nullptr) return JoinPath(path, command, "") && IsExecutableFile(path);
     const char* search = getenv("PATH");
-    std::string directories = search != nullptr ? search : "/usr/local/bin:/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= directories.size()) {
-        size_t end = directories.find(':', start);
-        if (end == std::string::npos) end = directories.size();
-        std::string directory = directories.substr(start, end - start);
-        if (!directory.empty()) {
-            path = directory + "/" + command;
-            if (IsExecutableFile(path)) return true;
+    const char* start = search != nullptr ? search : "/usr/local/bin:/usr/bin:/bin";
+    for (;;) {
+        const char* end = strchrnul(start, ':');
+        if (end != start) {
+            TextBuffer joined(path, PATH_MAX);
+            joined.Add(start, static_cast<size_t>(end - start)).Add("/").Add(command);
+            if (!joined.Cut() && IsExecutableFile(path)) return true;
         }
+        if (*end == 0) return false;
         start = end + 1;
     }
-    return false;
 }
 
 // A path that can stand unquoted in DOSBox's mount command.
-bool PlainPath(const std::string& path) {
-    if (path.empty() || path[0] != '/') return false;
-    for (char c : path)
+bool PlainPath(const char* path) {
+    if (path[0] != '/') return false;
+    for (; *path != 0; ++path) {
+        char c = *path;
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || strchr("/._+-", c)))
             return false;
+    }
     return true;
 }
 
 // TMPDIR when usable (absolute, plain, a directory, not the current one), else /tmp.
-std::string TemporaryBase(const std::string& current) {
+const char* TemporaryBase(const char* current) {
     const char* value = getenv("TMPDIR");
     if (value == nullptr || !PlainPath(value)) return "/tmp";
     char resolved[PATH_MAX];
     struct stat info;
     if (realpath(value, resolved) == nullptr || stat(resolved, &info) != 0 || !S_ISDIR(info.st_mode)) return "/tmp";
-    if (current == resolved) return "/tmp";
+    if (strcmp(current, resolved) == 0) return "/tmp";
     return value;
 }
 
 // Writes the bytes to a new file of the private directory.
-bool WriteNewFile(const std::string& path, const void* bytes, size_t size) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+bool WriteNewFile(const char* path, const void* bytes, size_t size) {
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     const char* at = static_cast<const char*>(bytes);
     while (size > 0) {
@@ -113,30 +124,33 @@ bool WriteNewFile(const std::string& path, const void* bytes, size_t size) {
     return close(fd) == 0;
 }
 
-// The bytes of the response file the tail names ("@NAME"), or empty.
-std::string ReadResponseFile(const char* tail) {
-    if (tail[0] != '@') return {};
-    std::string wanted(tail + 1, strcspn(tail + 1, " "));
+// The sound choice in the response file the tail names ("@NAME"), as far as
+// its first 64 KiB hold it; false when there is none.
+bool ReadResponseChoice(const char* tail, SoundChoice& choice) {
+    if (tail[0] != '@') return false;
+    char wanted[256];
     char found[256];
-    if (wanted.empty() || wanted.size() > 255 || !FindFileName(wanted.c_str(), found)) return {};
+    size_t length = strcspn(tail + 1, " ");
+    if (length == 0 || length > 255) return false;
+    TextBuffer(wanted).Add(tail + 1, length);
+    if (!FindFileName(wanted, found)) return false;
     FILE* file = fopen(found, "rb");
-    if (file == nullptr) return {};
-    std::string bytes;
-    char buffer[4096];
-    size_t count;
-    while (bytes.size() < 65536 && (count = fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, count);
+    if (file == nullptr) return false;
+    char bytes[65536];
+    size_t size = 0, count;
+    while (size < sizeof bytes && (count = fread(bytes + size, 1, sizeof bytes - size, file)) > 0) size += count;
     fclose(file);
-    return bytes;
+    return ReadSoundChoice(bytes, size, choice);
 }
 
 // The program's name as DOS sees it: upper case, backslashes.
-std::string DosName(const char* name) {
-    std::string dos = name;
-    for (char& c : dos) {
+void DosName(const char* name, char* dos) {
+    for (; *name != 0; ++name, ++dos) {
+        char c = *name;
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c == '/') c = '\\';
+        *dos = c == '/' ? '\\' : c;
     }
-    return dos;
+    *dos = 0;
 }
 
 int RemoveEntry(const char* path, const struct stat*, int, FTW*) {
@@ -145,26 +159,24 @@ int RemoveEntry(const char* path, const struct stat*, int, FTW*) {
 }
 
 // Removes the directory and what is in it; links are removed, never followed.
-void RemoveTree(const std::string& directory) { nftw(directory.c_str(), RemoveEntry, 8, FTW_DEPTH | FTW_PHYS); }
+void RemoveTree(const char* directory) { nftw(directory, RemoveEntry, 8, FTW_DEPTH | FTW_PHYS); }
 
-// Makes the private directory with the runner and the link to the current directory.
-bool MakePrivateDirectory(DosRoute& route, const std::string& current, const std::vector<unsigned char>& runner,
-                          std::string& failure) {
-    std::string pattern = TemporaryBase(current) + "/quendral-dosbox-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back(0);
-    if (mkdtemp(buffer.data()) == nullptr) {
-        failure =
-            "no private directory could be made in " + pattern.substr(0, pattern.rfind('/')) + ": " + strerror(errno);
+// Makes the private directory with the runner and the link to the current
+// directory; when it cannot, the line for the end says why.
+bool MakePrivateDirectory(DosRoute& route, const char* name, const char* current, const unsigned char* runner,
+                          size_t runnerSize) {
+    const char* base = TemporaryBase(current);
+    if (!JoinPath(route.directory, base, "/quendral-dosbox-XXXXXX") || mkdtemp(route.directory) == nullptr) {
+        KeepEndNote(name, "DOSBox cannot start: no private directory could be made in ", base, ": ", strerror(errno));
+        route.directory[0] = 0;
         return false;
     }
-    route.directory = buffer.data();
-    route.configuration = route.directory + "/dosbox.conf";
-    bool made = symlink(current.c_str(), (route.directory + "/c").c_str()) == 0 &&
-                mkdir((route.directory + "/d").c_str(), 0700) == 0 &&
-                WriteNewFile(route.directory + "/d/RUN.COM", runner.data(), runner.size());
+    char path[PATH_MAX];
+    bool made = JoinPath(path, route.directory, "/c") && symlink(current, path) == 0 &&
+                JoinPath(path, route.directory, "/d") && mkdir(path, 0700) == 0 &&
+                JoinPath(path, route.directory, "/d/RUN.COM") && WriteNewFile(path, runner, runnerSize);
     if (!made) {
-        failure = "no files in " + route.directory + ": " + strerror(errno);
+        KeepEndNote(name, "DOSBox cannot start: no files in ", route.directory, ": ", strerror(errno));
         RemoveTree(route.directory);
         return false;
     }
@@ -197,52 +209,62 @@ bool PrepareDosRoute(const char* program, const char* name, const char* tail, Do
     route = DosRoute();
     if (IsSet("QUENDRAL_DOSBOX_OFF") || !IsDosProgram(program)) return true;
 
-    const std::string dosProgram = std::string(name) + " is a DOS program, and ";
     const char* chosen = getenv("QUENDRAL_DOSBOX");
     const bool ownCommand = chosen != nullptr && chosen[0] != 0;
-    const std::string command = ownCommand ? chosen : "dosbox";
-    if (!FindCommand(command, route.file)) {
-        KeepEndNote(dosProgram + (ownCommand ? "QUENDRAL_DOSBOX names no program: " + command + "."
-                                             : "dosbox is not on PATH: install DOSBox."));
+    if (!FindCommand(ownCommand ? chosen : "dosbox", route.file)) {
+        if (ownCommand)
+            KeepEndNote(name, "QUENDRAL_DOSBOX names no program: ", chosen, ".");
+        else
+            KeepEndNote(name, "dosbox is not on PATH: install DOSBox.");
         return false;
     }
     if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") && !IsSet("SDL_VIDEODRIVER")) {
-        KeepEndNote(dosProgram + "DOSBox needs DISPLAY or WAYLAND_DISPLAY.");
+        KeepEndNote(name, "DOSBox needs DISPLAY or WAYLAND_DISPLAY.");
         return false;
     }
 
+    // The name and tail have fewer than 256 characters; the runner takes fewer.
     char current[PATH_MAX];
-    std::vector<unsigned char> runner = FilledRunner(DosName(name), tail);
-    if (getcwd(current, sizeof current) == nullptr || runner.empty()) {
-        KeepEndNote(dosProgram + "its directory, name or tail cannot be handed to DOSBox.");
+    char dosName[256];
+    unsigned char runner[2048];
+    size_t runnerSize = 0;
+    if (strlen(name) < sizeof dosName) {
+        DosName(name, dosName);
+        runnerSize = FilledRunner(dosName, tail, runner, sizeof runner);
+    }
+    if (getcwd(current, sizeof current) == nullptr || runnerSize == 0) {
+        KeepEndNote(name, "its directory, name or tail cannot be handed to DOSBox.");
         return false;
     }
 
     SoundChoice choice;
     EmulatedSound sound;
     const char* ultrasound = getenv("ULTRASND");
-    if (ReadSoundChoice(ReadResponseFile(tail), choice))
+    if (ReadResponseChoice(tail, choice))
         sound = MapSoundChoice(choice, ultrasound != nullptr ? UltrasoundDma(ultrasound) : -1);
     // A value the DOS shell would act on is not passed: DOSBox then sets its own.
-    std::string passed = ultrasound != nullptr && PlainDosText(ultrasound) ? ultrasound : "";
+    const char* passed = ultrasound != nullptr && PlainDosText(ultrasound) ? ultrasound : "";
 
-    std::string failure;
-    if (!MakePrivateDirectory(route, current, runner, failure)) {
-        KeepEndNote(dosProgram + "DOSBox cannot start: " + failure);
+    if (!MakePrivateDirectory(route, name, current, runner, runnerSize)) return false;
+    // Room for both mounts of the private directory, the sound sections and
+    // an ULTRASND of some thousand characters; a longer one is refused.
+    char configuration[3 * PATH_MAX];
+    if (!DosboxConfiguration(sound.sections, route.directory, passed, configuration, sizeof configuration)) {
+        KeepEndNote(name, "DOSBox cannot start: ULTRASND is too long.");
+        RemoveTree(route.directory);
         return false;
     }
-    std::string configuration = DosboxConfiguration(sound.sections, route.directory, passed);
-    if (!WriteNewFile(route.configuration, configuration.data(), configuration.size())) {
-        KeepEndNote(dosProgram + "DOSBox cannot start: no configuration in " + route.directory + ": " +
-                    strerror(errno));
+    if (!JoinPath(route.configuration, route.directory, "/dosbox.conf") ||
+        !WriteNewFile(route.configuration, configuration, strlen(configuration))) {
+        KeepEndNote(name, "DOSBox cannot start: no configuration in ", route.directory, ": ", strerror(errno));
         RemoveTree(route.directory);
         return false;
     }
 
-    if (!sound.note.empty()) ConsoleWriteLine(sound.note.c_str());
-    route.arguments[0] = route.file.data();
+    if (sound.note[0] != 0) ConsoleWriteLine(sound.note);
+    route.arguments[0] = route.file;
     route.arguments[1] = const_cast<char*>("-conf");
-    route.arguments[2] = route.configuration.data();
+    route.arguments[2] = route.configuration;
     route.arguments[3] = nullptr;
     route.active = true;
     return true;
@@ -259,6 +281,6 @@ void QuietDosChild() {
 
 // Removes the private directory unless it is to be kept.
 void FinishDosRoute(DosRoute& route) {
-    if (!route.directory.empty() && !IsSet("QUENDRAL_DOSBOX_KEEP")) RemoveTree(route.directory);
+    if (route.directory[0] != 0 && !IsSet("QUENDRAL_DOSBOX_KEEP")) RemoveTree(route.directory);
     route = DosRoute();
 }

@@ -9,14 +9,14 @@
 //                         configuration "dosbox.conf", "d/RUN.COM") is left in TMPDIR
 #pragma once
 
-#include <string>
+#include <limits.h>
 
-// How one program run goes.
+// How one program run goes; paths are empty until set.
 struct DosRoute {
-    bool active = false;  // the emulator runs in the program's place
-    std::string file;     // the emulator's path
-    std::string directory;
-    std::string configuration;
+    bool active = false;       // the emulator runs in the program's place
+    char file[PATH_MAX] = {};  // the emulator's path
+    char directory[PATH_MAX] = {};
+    char configuration[PATH_MAX] = {};
     char* arguments[4] = {};
 };
 

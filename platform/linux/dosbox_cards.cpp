@@ -2,8 +2,10 @@
 // and settings each becomes.
 #include "dosbox_cards.h"
 
-#include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+
+#include "text_buffer.h"
 
 namespace {
 
@@ -14,6 +16,11 @@ const int SoundblasterPorts[] = {0x220, 0x240, 0x260, 0x280, 0x2a0, 0x2c0, 0x2e0
 const int UltrasoundPorts[] = {0x220, 0x240, 0x260, 0x280, 0x2a0, 0x2c0, 0x2e0, 0x300};
 const int CardIrqs[] = {3, 5, 7, 9, 10, 11, 12};
 const int CardDmas[] = {0, 1, 3, 5, 6, 7};
+
+template <typename T, int N>
+constexpr int Count(const T (&)[N]) {
+    return N;
+}
 
 struct CardRow {
     const char* device;  // after "/D:" in the response file
@@ -34,96 +41,128 @@ const CardRow CardTable[] = {
     {"Silence", Card::Silence, "", "none"},
 };
 
-int Count(const int* begin, const int* end) { return static_cast<int>(end - begin); }
+// The value of a digit in `base`, or -1.
+int DigitValue(char c, int base) {
+    int value = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : -1;
+    return value < base ? value : -1;
+}
 
-// The digits at `at` in `base`, or -1 when there are none.
-int NumberAt(const std::string& text, size_t at, int base) {
-    if (at >= text.size()) return -1;
-    const char* start = text.c_str() + at;
-    char* end = nullptr;
-    long value = strtol(start, &end, base);
-    if (end == start || *start == '-' || *start == '+' || *start == ' ' || value > 0xffff) return -1;
+// The number at `at` (before `end`) as strtol reads it, blanks and a "0x" of
+// base 16 included; -1 when there is none, when it starts with a sign or a
+// space, is negative, or is above 0xffff.
+int NumberAt(const char* at, const char* end, int base) {
+    if (at >= end || *at == '-' || *at == '+' || *at == ' ') return -1;
+    while (at < end && strchr(" \t\n\v\f\r", *at) != nullptr && *at != 0) ++at;
+    if (at < end && *at == '-') return -1;
+    if (at < end && *at == '+') ++at;
+    if (base == 16 && end - at > 2 && at[0] == '0' && (at[1] == 'x' || at[1] == 'X') && DigitValue(at[2], 16) >= 0)
+        at += 2;
+    long value = 0;
+    const char* digits = at;
+    for (int digit; at < end && (digit = DigitValue(*at, base)) >= 0; ++at)
+        if (value <= 0xffff) value = value * base + digit;
+    if (at == digits || value > 0xffff) return -1;
     return static_cast<int>(value);
 }
 
-// The number after the first `key` in `text`, or -1.
-int NumberAfter(const std::string& text, const char* key, int base) {
-    size_t at = text.find(key);
-    if (at == std::string::npos) return -1;
-    return NumberAt(text, at + std::char_traits<char>::length(key), base);
+// Where `key` first stands in the bytes, or nullptr.
+const char* Find(const char* bytes, size_t size, const char* key) {
+    return static_cast<const char*>(memmem(bytes, size, key, strlen(key)));
 }
 
-// Hexadecimal digits, in lower case for DOSBox, upper case for the user.
-std::string Hex(int value, bool upper = false) {
-    char text[16];
-    snprintf(text, sizeof text, upper ? "%X" : "%x", static_cast<unsigned>(value));
-    return text;
+// The number after the first `key` in the bytes, or -1.
+int NumberAfter(const char* bytes, size_t size, const char* key, int base) {
+    const char* at = Find(bytes, size, key);
+    return at != nullptr ? NumberAt(at + strlen(key), bytes + size, base) : -1;
 }
 
-std::string Decimal(int value) { return std::to_string(value); }
+// Adds a value: ports in hexadecimal (upper case for the user, lower for DOSBox), the rest in decimal.
+void AddValue(TextBuffer& out, int value, bool hex, bool upper) {
+    if (hex)
+        out.AddHex(static_cast<unsigned>(value), upper);
+    else
+        out.AddDecimal(static_cast<unsigned>(value));
+}
+
+// Adds "what value" to a list of them, after ", " when it is not the first.
+void AddItem(TextBuffer& out, const char* what, int value, bool hex) {
+    if (out.Length() != 0) out.Add(", ");
+    out.Add(what).Add(" ");
+    AddValue(out, value, hex, true);
+}
 
 // Collects the settings that differ from the answers, for the note.
 struct Differences {
-    std::string asked;
-    std::string used;
-    void Add(const char* what, const std::string& answer, const std::string& setting) {
-        if (!asked.empty()) {
-            asked += ", ";
-            used += ", ";
-        }
-        asked += std::string(what) + " " + answer;
-        used += std::string(what) + " " + setting;
+    char asked[64];
+    char used[64];
+    TextBuffer askedText{asked};
+    TextBuffer usedText{used};
+    void Add(const char* what, int answer, int setting, bool hex) {
+        AddItem(askedText, what, answer, hex);
+        AddItem(usedText, what, setting, hex);
     }
 };
 
 // The offered IRQ for an answer; IRQ 2 is IRQ 9 on an AT, where the BIOS hands it on.
-int EmulatedIrq(int irq) {
-    return irq == 2 ? 9 : NearestOffered(irq, CardIrqs, Count(std::begin(CardIrqs), std::end(CardIrqs)));
+int EmulatedIrq(int irq) { return irq == 2 ? 9 : NearestOffered(irq, CardIrqs, Count(CardIrqs)); }
+
+// Adds "name=value" and a line end.
+void AddSetting(TextBuffer& out, const char* name, int value, bool hex) {
+    out.Add(name).Add("=");
+    AddValue(out, value, hex, false);
+    out.Add("\n");
 }
 
 // Adds "name=value" for a port, IRQ and DMA channel, noting each that DOSBox lacks.
-void AddResources(std::string& out, Differences& differences, const char* portName, const int* ports, int portCount,
+void AddResources(TextBuffer& out, Differences& differences, const char* portName, const int* ports, int portCount,
                   const char* irqName, const char* dmaName, int port, int irq, int dma) {
     if (port >= 0) {
         int used = NearestOffered(port, ports, portCount);
-        out += std::string(portName) + "=" + Hex(used) + "\n";
-        if (used != port) differences.Add("port", Hex(port, true), Hex(used, true));
+        AddSetting(out, portName, used, true);
+        if (used != port) differences.Add("port", port, used, true);
     }
     if (irq >= 0) {
         int used = EmulatedIrq(irq);
-        out += std::string(irqName) + "=" + Decimal(used) + "\n";
-        if (used != irq && irq != 2) differences.Add("IRQ", Decimal(irq), Decimal(used));
+        AddSetting(out, irqName, used, false);
+        if (used != irq && irq != 2) differences.Add("IRQ", irq, used, false);
     }
     if (dma >= 0) {
-        int used = NearestOffered(dma, CardDmas, Count(std::begin(CardDmas), std::end(CardDmas)));
-        out += std::string(dmaName) + "=" + Decimal(used) + "\n";
-        if (used != dma) differences.Add("DMA", Decimal(dma), Decimal(used));
+        int used = NearestOffered(dma, CardDmas, Count(CardDmas));
+        AddSetting(out, dmaName, used, false);
+        if (used != dma) differences.Add("DMA", dma, used, false);
     }
 }
 
 }  // namespace
 
 // The device, port, IRQ and DMA channel named in the response file.
-bool ReadSoundChoice(const std::string& response, SoundChoice& choice) {
+bool ReadSoundChoice(const char* response, size_t size, SoundChoice& choice) {
     choice = SoundChoice();
-    size_t at = response.find("/D:");
-    if (at == std::string::npos) return false;
-    size_t end = response.find_first_of(" \r\n", at + 3);
-    choice.device = response.substr(at + 3, end == std::string::npos ? std::string::npos : end - at - 3);
-    choice.port = NumberAfter(response, "/PORT:$", 16);
-    choice.irq = NumberAfter(response, "/IRQ:", 10);
-    choice.dma = NumberAfter(response, "/DMA:", 10);
-    return !choice.device.empty();
+    const char* at = Find(response, size, "/D:");
+    if (at == nullptr) return false;
+    const char* start = at + 3;
+    const char* end = start;
+    while (end < response + size && *end != ' ' && *end != '\r' && *end != '\n') ++end;
+    size_t length = static_cast<size_t>(end - start);
+    TextBuffer device(choice.device);
+    device.Add(start, length);
+    choice.deviceCut = device.Cut() || memchr(start, 0, length) != nullptr;
+    choice.port = NumberAfter(response, size, "/PORT:$", 16);
+    choice.irq = NumberAfter(response, size, "/IRQ:", 10);
+    choice.dma = NumberAfter(response, size, "/DMA:", 10);
+    return length != 0;
 }
 
-// The second field of ULTRASND, when it is a number.
-int UltrasoundDma(const std::string& value) {
-    size_t comma = value.find(',');
-    if (comma == std::string::npos) return -1;
-    int dma = NumberAt(value, comma + 1, 10);
-    size_t after = value.find_first_not_of("0123456789", comma + 1);
-    if (after != std::string::npos && value[after] != ',') return -1;
-    return dma;
+// The second field of ULTRASND, when it is a number followed by a comma or the end.
+int UltrasoundDma(const char* value) {
+    const char* comma = strchr(value, ',');
+    if (comma == nullptr) return -1;
+    const char* after = comma + 1 + strspn(comma + 1, "0123456789");
+    if (*after != 0 && *after != ',') return -1;
+    return NumberAt(comma + 1, comma + 1 + strlen(comma + 1), 10);
 }
 
 // The nearest offered value; the lower of two equally near.
@@ -141,38 +180,38 @@ EmulatedSound MapSoundChoice(const SoundChoice& choice, int ultrasoundDma) {
     EmulatedSound sound;
     const CardRow* row = nullptr;
     for (const CardRow& candidate : CardTable)
-        if (choice.device == candidate.device) row = &candidate;
+        if (!choice.deviceCut && strcmp(choice.device, candidate.device) == 0) row = &candidate;
     if (row == nullptr) return sound;
     sound.known = true;
 
     Differences differences;
-    std::string& out = sound.sections;
+    TextBuffer out(sound.sections);
     switch (row->card) {
     case Card::Ultrasound:
-        out += "[sblaster]\nsbtype=none\n[gus]\ngus=true\n";
-        AddResources(out, differences, "gusbase", UltrasoundPorts,
-                     Count(std::begin(UltrasoundPorts), std::end(UltrasoundPorts)), "gusirq", "gusdma", choice.port,
-                     choice.irq, ultrasoundDma);
+        out.Add("[sblaster]\nsbtype=none\n[gus]\ngus=true\n");
+        AddResources(out, differences, "gusbase", UltrasoundPorts, Count(UltrasoundPorts), "gusirq", "gusdma",
+                     choice.port, choice.irq, ultrasoundDma);
         break;
     case Card::Soundblaster: {
         bool sixteenBit = choice.dma >= 5;
-        out += std::string("[sblaster]\nsbtype=") + (sixteenBit ? "sb16" : row->sbtype) + "\n";
-        AddResources(out, differences, "sbbase", SoundblasterPorts,
-                     Count(std::begin(SoundblasterPorts), std::end(SoundblasterPorts)), "irq", "dma", choice.port,
+        out.Add("[sblaster]\nsbtype=").Add(sixteenBit ? "sb16" : row->sbtype).Add("\n");
+        AddResources(out, differences, "sbbase", SoundblasterPorts, Count(SoundblasterPorts), "irq", "dma", choice.port,
                      choice.irq, choice.dma);
         // A Soundblaster 16 plays its 16-bit sound on the one channel the player was told.
-        if (sixteenBit) out += "hdma=" + Decimal(choice.dma) + "\n";
-        out += "[gus]\ngus=false\n";
+        if (sixteenBit) AddSetting(out, "hdma", choice.dma, false);
+        out.Add("[gus]\ngus=false\n");
         break;
     }
     case Card::Silence:
-        out +=
+        out.Add(
             "[mixer]\nnosound=true\n[sblaster]\nsbtype=none\noplmode=none\n[gus]\ngus=false\n"
-            "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n[midi]\nmpu401=none\n";
+            "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n[midi]\nmpu401=none\n");
         break;
     }
-    if (!differences.asked.empty())
-        sound.note = "DOSBox cannot set the " + std::string(row->name) + " to " + differences.asked + "; it uses " +
-                     differences.used + ".";
+    if (differences.askedText.Length() != 0) {
+        TextBuffer note(sound.note);
+        note.Add("DOSBox cannot set the ").Add(row->name).Add(" to ").Add(differences.asked);
+        note.Add("; it uses ").Add(differences.used).Add(".");
+    }
     return sound;
 }

@@ -6,29 +6,31 @@
 // player is still told the user's answer.
 #pragma once
 
-#include <string>
+#include <stddef.h>
 
 // What the response file says: the device after "/D:", the hexadecimal
 // port after "/PORT:$", the IRQ after "/IRQ:" and the DMA channel after
 // "/DMA:" (-1 where absent).
 struct SoundChoice {
-    std::string device;
+    char device[32] = {};    // cut to 31 bytes
+    bool deviceCut = false;  // longer than that, or holding a zero byte: no device of the table
     int port = -1;
     int irq = -1;
     int dma = -1;
 };
 
 // Reads the choice from a response file's bytes; false when it names no device.
-bool ReadSoundChoice(const std::string& response, SoundChoice& choice);
+bool ReadSoundChoice(const char* response, size_t size, SoundChoice& choice);
 
 // The playback DMA channel of an ULTRASND value (its second field), or -1.
-int UltrasoundDma(const std::string& value);
+int UltrasoundDma(const char* value);
 
-// DOSBox's sound settings for a choice.
+// DOSBox's sound settings for a choice. Both texts are bounded by the table
+// and by numbers of at most 0xffff, so they always fit.
 struct EmulatedSound {
-    bool known = false;    // the device is in the table
-    std::string sections;  // configuration sections, one "name=value" a line
-    std::string note;      // one line when a setting differs from the answer, else empty
+    bool known = false;       // the device is in the table
+    char sections[256] = {};  // configuration sections, one "name=value" a line
+    char note[160] = {};      // one line when a setting differs from the answer, else empty
 };
 
 // Maps a choice through the card table; `ultrasoundDma` is UltrasoundDma's

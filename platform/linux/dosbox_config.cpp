@@ -3,7 +3,7 @@
 
 #include <string.h>
 
-#include <algorithm>
+#include "text_buffer.h"
 
 namespace {
 
@@ -16,39 +16,41 @@ const size_t MaxTail = 126;
 }  // namespace
 
 // A copy of the runner image with the name (ASCIIZ) and tail (length, bytes, CR) set.
-std::vector<unsigned char> FilledRunner(const std::string& programName, const std::string& tail) {
-    std::vector<unsigned char> image(DosRunnerImage, DosRunnerImage + DosRunnerImageSize);
-    if (programName.empty() || programName.size() >= NameSize || tail.size() > MaxTail) return {};
-    if (memchr(programName.data(), 0, programName.size()) != nullptr) return {};
-    auto found = std::search(image.begin(), image.end(), RunnerMarker, RunnerMarker + MarkerLength);
-    if (found == image.end() || image.end() - found < static_cast<long>(MarkerLength + NameSize + 2 + MaxTail))
-        return {};
-    unsigned char* name = &*found + MarkerLength;
-    memcpy(name, programName.data(), programName.size());
+size_t FilledRunner(const char* programName, const char* tail, unsigned char* image, size_t size) {
+    size_t nameLength = strlen(programName), tailLength = strlen(tail);
+    if (nameLength == 0 || nameLength >= NameSize || tailLength > MaxTail || size < DosRunnerImageSize) return 0;
+    const void* found = memmem(DosRunnerImage, DosRunnerImageSize, RunnerMarker, MarkerLength);
+    if (found == nullptr) return 0;
+    size_t offset = static_cast<size_t>(static_cast<const unsigned char*>(found) - DosRunnerImage);
+    if (DosRunnerImageSize - offset < MarkerLength + NameSize + 2 + MaxTail) return 0;
+    memcpy(image, DosRunnerImage, DosRunnerImageSize);
+    unsigned char* name = image + offset + MarkerLength;
+    memcpy(name, programName, nameLength);
     unsigned char* command = name + NameSize;
-    command[0] = static_cast<unsigned char>(tail.size());
-    memcpy(command + 1, tail.data(), tail.size());
-    command[1 + tail.size()] = 13;
-    return image;
+    command[0] = static_cast<unsigned char>(tailLength);
+    memcpy(command + 1, tail, tailLength);
+    command[1 + tailLength] = 13;
+    return DosRunnerImageSize;
 }
 
 // Printable ASCII, and none of the characters the DOS shell acts on.
-bool PlainDosText(const std::string& text) {
-    for (char c : text)
-        if (c < 32 || c > 126 || strchr("%<>|\"", c) != nullptr) return false;
+bool PlainDosText(const char* text) {
+    for (; *text != 0; ++text)
+        if (*text < 32 || *text > 126 || strchr("%<>|\"", *text) != nullptr) return false;
     return true;
 }
 
 // Sound sections, then the autoexec that mounts, starts the runner and leaves.
-std::string DosboxConfiguration(const std::string& soundSections, const std::string& directory,
-                                const std::string& ultrasound) {
-    std::string text = "# One run of a DOS program, written by QUENDRAL.EXE and removed after it.\n";
-    text += soundSections;
-    text += "[autoexec]\n@echo off\n";
-    text += "mount c " + directory + "/c > nul\n";
-    text += "mount d " + directory + "/d > nul\n";
-    text += "c:\ncd \\\n";
-    if (!ultrasound.empty()) text += "set ULTRASND=" + ultrasound + "\n";
-    text += "d:\\RUN.COM\nexit\n";
-    return text;
+bool DosboxConfiguration(const char* soundSections, const char* directory, const char* ultrasound, char* text,
+                         size_t size) {
+    TextBuffer out(text, size);
+    out.Add("# One run of a DOS program, written by QUENDRAL.EXE and removed after it.\n");
+    out.Add(soundSections);
+    out.Add("[autoexec]\n@echo off\n");
+    out.Add("mount c ").Add(directory).Add("/c > nul\n");
+    out.Add("mount d ").Add(directory).Add("/d > nul\n");
+    out.Add("c:\ncd \\\n");
+    if (ultrasound[0] != 0) out.Add("set ULTRASND=").Add(ultrasound).Add("\n");
+    out.Add("d:\\RUN.COM\nexit\n");
+    return !out.Cut();
 }

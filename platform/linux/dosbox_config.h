@@ -6,23 +6,23 @@
 
 #include <stddef.h>
 
-#include <string>
-#include <vector>
-
 // The runner image as built, and its size.
 extern const unsigned char DosRunnerImage[];
 extern const size_t DosRunnerImageSize;
 
-// The runner with the program's DOS name and tail filled in; empty when
-// they do not fit (a name of more than 79 characters, a tail of more than 126).
-std::vector<unsigned char> FilledRunner(const std::string& programName, const std::string& tail);
+// Copies the runner into `image` (`size` bytes) with the program's DOS name
+// and tail filled in, and returns its size; 0 when they do not fit (a name
+// of more than 79 characters, a tail of more than 126, an array smaller
+// than the runner).
+size_t FilledRunner(const char* programName, const char* tail, unsigned char* image, size_t size);
 
 // True when the text can stand in a DOS command line unchanged: printable
 // ASCII without the characters the shell treats specially (% < > | ").
-bool PlainDosText(const std::string& text);
+bool PlainDosText(const char* text);
 
-// The configuration: the sound sections, then the autoexec. `directory` is
-// the private directory (a path without blanks); `ultrasound` is set with
-// SET when not empty.
-std::string DosboxConfiguration(const std::string& soundSections, const std::string& directory,
-                                const std::string& ultrasound);
+// Writes the configuration into `text` (`size` bytes): the sound sections,
+// then the autoexec. `directory` is the private directory (a path without
+// blanks); `ultrasound` is set with SET when not empty. False when it does
+// not fit: the cut text is then not to be used.
+bool DosboxConfiguration(const char* soundSections, const char* directory, const char* ultrasound, char* text,
+                         size_t size);

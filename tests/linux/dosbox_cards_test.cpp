@@ -3,17 +3,21 @@
 #include "dosbox_cards.h"
 
 #include <gtest/gtest.h>
+#include <string.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "demo_files.h"
 #include "dosbox_config.h"
+#include "text_buffer.h"
 
 namespace {
 
 SoundChoice Choice(const char* device, int port, int irq, int dma) {
     SoundChoice choice;
-    choice.device = device;
+    strcpy(choice.device, device);
     choice.port = port;
     choice.irq = irq;
     choice.dma = dma;
@@ -23,6 +27,10 @@ SoundChoice Choice(const char* device, int port, int irq, int dma) {
 const char* const SilenceSections =
     "[mixer]\nnosound=true\n[sblaster]\nsbtype=none\noplmode=none\n[gus]\ngus=false\n"
     "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n[midi]\nmpu401=none\n";
+
+bool ReadSoundChoice(const std::string& response, SoundChoice& choice) {
+    return ReadSoundChoice(response.data(), response.size(), choice);
+}
 
 }  // namespace
 
@@ -44,7 +52,7 @@ TEST(DosboxCards, TheResponseFilesGiveBackTheChoice) {
         SCOPED_TRACE(c.file);
         SoundChoice choice;
         ASSERT_TRUE(ReadSoundChoice(ExpectedFile(c.file), choice));
-        EXPECT_EQ(choice.device, c.device);
+        EXPECT_STREQ(choice.device, c.device);
         EXPECT_EQ(choice.port, c.port);
         EXPECT_EQ(choice.irq, c.irq);
         EXPECT_EQ(choice.dma, c.dma);
@@ -85,11 +93,11 @@ TEST(DosboxCards, EachDeviceBecomesItsCard) {
         EmulatedSound sound = MapSoundChoice(c.choice, c.ultrasoundDma);
         EXPECT_TRUE(sound.known);
         EXPECT_EQ(sound.sections, c.sections);
-        EXPECT_EQ(sound.note, "");
+        EXPECT_STREQ(sound.note, "");
     }
     EmulatedSound unknown = MapSoundChoice(Choice("AWE32", 0x220, 5, 1), -1);
     EXPECT_FALSE(unknown.known);
-    EXPECT_EQ(unknown.sections, "");
+    EXPECT_STREQ(unknown.sections, "");
 }
 
 // Every IRQ and port the setup offers, on both cards: DOSBox's nearest, and
@@ -103,11 +111,12 @@ TEST(DosboxCards, AnswersDosboxLacksBecomeTheNearestWithANote) {
         SCOPED_TRACE("IRQ " + std::to_string(irq.asked));
         const bool noted = irq.asked != irq.used && irq.asked != 2;
         EmulatedSound sb = MapSoundChoice(Choice("DMA-SB-Mono", 0x220, irq.asked, 1), -1);
-        EXPECT_NE(sb.sections.find("\nirq=" + std::to_string(irq.used) + "\n"), std::string::npos) << sb.sections;
-        EXPECT_EQ(!sb.note.empty(), noted) << sb.note;
+        EXPECT_NE(std::string(sb.sections).find("\nirq=" + std::to_string(irq.used) + "\n"), std::string::npos)
+            << sb.sections;
+        EXPECT_EQ(sb.note[0] != 0, noted) << sb.note;
         EmulatedSound gus = MapSoundChoice(Choice("GUS", 0x220, irq.asked, -1), -1);
-        EXPECT_NE(gus.sections.find("\ngusirq=" + std::to_string(irq.used) + "\n"), std::string::npos);
-        EXPECT_EQ(!gus.note.empty(), noted) << gus.note;
+        EXPECT_NE(std::string(gus.sections).find("\ngusirq=" + std::to_string(irq.used) + "\n"), std::string::npos);
+        EXPECT_EQ(gus.note[0] != 0, noted) << gus.note;
     }
     struct Port {
         int asked;
@@ -118,22 +127,23 @@ TEST(DosboxCards, AnswersDosboxLacksBecomeTheNearestWithANote) {
         SCOPED_TRACE("port " + std::to_string(port.asked));
         const bool noted = (port.asked & 0x1f) != 0 || port.asked == 0x200;
         EmulatedSound sb = MapSoundChoice(Choice("DMA-SB-Stereo", port.asked, 5, 1), -1);
-        EXPECT_NE(sb.sections.find(std::string("\nsbbase=") + port.used + "\n"), std::string::npos);
-        EXPECT_EQ(!sb.note.empty(), noted) << sb.note;
+        EXPECT_NE(std::string(sb.sections).find(std::string("\nsbbase=") + port.used + "\n"), std::string::npos);
+        EXPECT_EQ(sb.note[0] != 0, noted) << sb.note;
         EmulatedSound gus = MapSoundChoice(Choice("GUS", port.asked, 5, -1), -1);
-        EXPECT_NE(gus.sections.find(std::string("\ngusbase=") + port.used + "\n"), std::string::npos);
-        EXPECT_EQ(!gus.note.empty(), noted) << gus.note;
+        EXPECT_NE(std::string(gus.sections).find(std::string("\ngusbase=") + port.used + "\n"), std::string::npos);
+        EXPECT_EQ(gus.note[0] != 0, noted) << gus.note;
     }
 }
 
 // The note names every setting that differs, the answer first, in one line.
 TEST(DosboxCards, TheNoteNamesWhatDiffers) {
-    EXPECT_EQ(MapSoundChoice(Choice("DMA-SB-Stereo", 0x230, 4, 5), -1).note,
-              "DOSBox cannot set the Soundblaster to port 230, IRQ 4; it uses port 220, IRQ 3.");
-    EXPECT_EQ(MapSoundChoice(Choice("GUS", 0x2b0, 15, -1), 2).note,
-              "DOSBox cannot set the Gravis Ultrasound to port 2B0, IRQ 15, DMA 2; it uses port 2A0, IRQ 12, DMA 1.");
-    EXPECT_EQ(MapSoundChoice(Choice("DMA-SB-Mono", 0x220, 13, 1), -1).note,
-              "DOSBox cannot set the Soundblaster to IRQ 13; it uses IRQ 12.");
+    EXPECT_STREQ(MapSoundChoice(Choice("DMA-SB-Stereo", 0x230, 4, 5), -1).note,
+                 "DOSBox cannot set the Soundblaster to port 230, IRQ 4; it uses port 220, IRQ 3.");
+    EXPECT_STREQ(
+        MapSoundChoice(Choice("GUS", 0x2b0, 15, -1), 2).note,
+        "DOSBox cannot set the Gravis Ultrasound to port 2B0, IRQ 15, DMA 2; it uses port 2A0, IRQ 12, DMA 1.");
+    EXPECT_STREQ(MapSoundChoice(Choice("DMA-SB-Mono", 0x220, 13, 1), -1).note,
+                 "DOSBox cannot set the Soundblaster to IRQ 13; it uses IRQ 12.");
 }
 
 // The DMA channel of ULTRASND is its second field, a number followed by a comma or the end.
@@ -149,8 +159,8 @@ TEST(DosboxCards, UltrasoundDmaIsTheSecondField) {
 // The runner carries the name as ASCIIZ and the tail as DOS hands it on: length, bytes, CR.
 TEST(DosboxConfig, TheRunnerCarriesTheNameAndTheTailExactly) {
     const std::string marker = "QRUNBLK1";
-    std::vector<unsigned char> image = FilledRunner("QUENDRAL.00H", "@QUENDRAL.BAK");
-    ASSERT_EQ(image.size(), DosRunnerImageSize);
+    std::vector<unsigned char> image(DosRunnerImageSize);
+    ASSERT_EQ(FilledRunner("QUENDRAL.00H", "@QUENDRAL.BAK", image.data(), image.size()), DosRunnerImageSize);
     auto at = std::search(image.begin(), image.end(), marker.begin(), marker.end());
     ASSERT_NE(at, image.end());
     std::string block(at + 8, at + 8 + 80 + 128);
@@ -166,15 +176,17 @@ TEST(DosboxConfig, TheRunnerCarriesTheNameAndTheTailExactly) {
     }
 
     const std::string longest(126, 'x');
-    image = FilledRunner("P.COM", longest);
+    ASSERT_EQ(FilledRunner("P.COM", longest.c_str(), image.data(), image.size()), DosRunnerImageSize);
     at = std::search(image.begin(), image.end(), marker.begin(), marker.end());
     ASSERT_NE(at, image.end());
     EXPECT_EQ(at[8 + 80], 126);
     EXPECT_EQ(at[8 + 80 + 127], 13);
-    EXPECT_TRUE(FilledRunner("P.COM", longest + "x").empty());
-    EXPECT_TRUE(FilledRunner(std::string(80, 'N'), "").empty());
-    EXPECT_FALSE(FilledRunner(std::string(79, 'N'), "").empty());
-    EXPECT_TRUE(FilledRunner("", "@X").empty());
+    EXPECT_EQ(FilledRunner("P.COM", (longest + "x").c_str(), image.data(), image.size()), 0u);
+    EXPECT_EQ(FilledRunner(std::string(80, 'N').c_str(), "", image.data(), image.size()), 0u);
+    EXPECT_NE(FilledRunner(std::string(79, 'N').c_str(), "", image.data(), image.size()), 0u);
+    EXPECT_EQ(FilledRunner("", "@X", image.data(), image.size()), 0u);
+    // An array smaller than the runner is refused, not overrun.
+    EXPECT_EQ(FilledRunner("P.COM", "@X", image.data(), image.size() - 1), 0u);
 }
 
 // What may stand in a DOS command line unchanged.
@@ -187,14 +199,52 @@ TEST(DosboxConfig, PlainDosTextRefusesWhatTheShellActsOn) {
 
 // The whole configuration: sound sections, then the autoexec.
 TEST(DosboxConfig, TheConfigurationMountsRunsAndLeaves) {
-    EXPECT_EQ(DosboxConfiguration("[gus]\ngus=false\n", "/tmp/quendral-dosbox-abc123", "240,5,5,11,7"),
-              "# One run of a DOS program, written by QUENDRAL.EXE and removed after it.\n"
-              "[gus]\ngus=false\n"
-              "[autoexec]\n@echo off\n"
-              "mount c /tmp/quendral-dosbox-abc123/c > nul\n"
-              "mount d /tmp/quendral-dosbox-abc123/d > nul\n"
-              "c:\ncd \\\n"
-              "set ULTRASND=240,5,5,11,7\n"
-              "d:\\RUN.COM\nexit\n");
-    EXPECT_EQ(DosboxConfiguration("", "/t", "").find("ULTRASND"), std::string::npos);
+    char text[1024];
+    ASSERT_TRUE(
+        DosboxConfiguration("[gus]\ngus=false\n", "/tmp/quendral-dosbox-abc123", "240,5,5,11,7", text, sizeof text));
+    EXPECT_STREQ(text,
+                 "# One run of a DOS program, written by QUENDRAL.EXE and removed after it.\n"
+                 "[gus]\ngus=false\n"
+                 "[autoexec]\n@echo off\n"
+                 "mount c /tmp/quendral-dosbox-abc123/c > nul\n"
+                 "mount d /tmp/quendral-dosbox-abc123/d > nul\n"
+                 "c:\ncd \\\n"
+                 "set ULTRASND=240,5,5,11,7\n"
+                 "d:\\RUN.COM\nexit\n");
+    ASSERT_TRUE(DosboxConfiguration("", "/t", "", text, sizeof text));
+    EXPECT_EQ(strstr(text, "ULTRASND"), nullptr);
+    // A configuration that does not fit is refused; the array is not overrun.
+    const std::string ultrasound(2000, '7');
+    char small[1024 + 1];
+    small[1024] = 'z';
+    EXPECT_FALSE(DosboxConfiguration("", "/t", ultrasound.c_str(), small, 1024));
+    EXPECT_EQ(small[1024], 'z');
+}
+
+// Appends that do not fit are cut at the array's end and marked; the zero stays inside.
+TEST(TextBuffer, CutsAtTheEndOfTheArray) {
+    char array[8 + 1];
+    array[8] = 'z';
+    TextBuffer text(array, 8);
+    text.Add("port ").AddHex(0x2b, true);
+    EXPECT_STREQ(text.Text(), "port 2B");
+    EXPECT_FALSE(text.Cut());
+    text.AddDecimal(12345).Add("x");
+    EXPECT_STREQ(array, "port 2B");
+    EXPECT_EQ(text.Length(), 7u);
+    EXPECT_EQ(array[8], 'z');
+    char numbers[32];
+    TextBuffer(numbers).AddDecimal(0).Add(" ").AddDecimal(65535).Add(" ").AddHex(0x2a0, false);
+    EXPECT_STREQ(numbers, "0 65535 2a0");
+}
+
+// A device name longer than the choice holds, or with a zero byte, is no device of the table.
+TEST(DosboxCards, ALongOrBrokenDeviceNameMatchesNoCard) {
+    SoundChoice choice;
+    ASSERT_TRUE(ReadSoundChoice("/D:GUS" + std::string(40, 'x') + "\r\n/PORT:$220\r\n", choice));
+    EXPECT_TRUE(choice.deviceCut);
+    EXPECT_EQ(choice.port, 0x220);
+    EXPECT_FALSE(MapSoundChoice(choice, -1).known);
+    ASSERT_TRUE(ReadSoundChoice(std::string("/D:GUS\0X\r\n", 10), choice));
+    EXPECT_FALSE(MapSoundChoice(choice, -1).known);
 }
