@@ -50,21 +50,21 @@ int DigitValue(char c, int base) {
     return value < base ? value : -1;
 }
 
-// The number at `at` (before `end`) as strtol reads it, blanks and a "0x" of
-// base 16 included; -1 when there is none, when it starts with a sign or a
-// space, is negative, or is above 0xffff.
+// The number at `at` (before `end`) as strtol reads it, blanks, a sign and a
+// "0x" of base 16 included; -1 when there is none, when it starts with a
+// sign or a space, is below 0 or is above 0xffff.
 int NumberAt(const char* at, const char* end, int base) {
     if (at >= end || *at == '-' || *at == '+' || *at == ' ') return -1;
-    while (at < end && strchr(" \t\n\v\f\r", *at) != nullptr && *at != 0) ++at;
-    if (at < end && *at == '-') return -1;
-    if (at < end && *at == '+') ++at;
+    while (at < end && *at != 0 && strchr(" \t\n\v\f\r", *at) != nullptr) ++at;
+    const bool negative = at < end && *at == '-';
+    if (at < end && (*at == '-' || *at == '+')) ++at;
     if (base == 16 && end - at > 2 && at[0] == '0' && (at[1] == 'x' || at[1] == 'X') && DigitValue(at[2], 16) >= 0)
         at += 2;
     long value = 0;
     const char* digits = at;
     for (int digit; at < end && (digit = DigitValue(*at, base)) >= 0; ++at)
         if (value <= 0xffff) value = value * base + digit;
-    if (at == digits || value > 0xffff) return -1;
+    if (at == digits || value > 0xffff || (negative && value != 0)) return -1;
     return static_cast<int>(value);
 }
 
