@@ -24,6 +24,11 @@ extern "C" void InvalidOpcodeTrap();
 extern "C" void ProcessorTrial();
 extern "C" Word ReadMachineStatusWord();
 
+// Start-up of the console (console.cpp): mode 3 unless a text mode is on,
+// and the current colours from the cell under the cursor.
+void EnsureTextMode();
+void TakeColoursAtCursor();
+
 // Installs the launcher's handlers of 1Bh, 23h and 24h, or puts back the ones found.
 void InstallHandlers();
 void RestoreHandlers();

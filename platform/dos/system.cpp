@@ -2,9 +2,6 @@
 // environment, child programs and the processor tests of the MS-DOS platform.
 #include "dos_platform.h"
 
-void EnsureTextMode();
-void TakeColoursAtCursor();
-
 volatile Byte BreakPending;
 volatile Byte CriticalErrorSeen;
 volatile Byte CriticalErrorCode;

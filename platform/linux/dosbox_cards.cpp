@@ -11,9 +11,8 @@ namespace {
 
 enum class Card { Ultrasound, Soundblaster, Silence };
 
-// Values DOSBox accepts for each card's settings.
-const int SoundblasterPorts[] = {0x220, 0x240, 0x260, 0x280, 0x2a0, 0x2c0, 0x2e0, 0x300};
-const int UltrasoundPorts[] = {0x220, 0x240, 0x260, 0x280, 0x2a0, 0x2c0, 0x2e0, 0x300};
+// Values DOSBox accepts for the settings of either card.
+const int CardPorts[] = {0x220, 0x240, 0x260, 0x280, 0x2a0, 0x2c0, 0x2e0, 0x300};
 const int CardIrqs[] = {3, 5, 7, 9, 10, 11, 12};
 const int CardDmas[] = {0, 1, 3, 5, 6, 7};
 
@@ -117,10 +116,10 @@ void AddSetting(TextBuffer& out, const char* name, int value, bool hex) {
 }
 
 // Adds "name=value" for a port, IRQ and DMA channel, noting each that DOSBox lacks.
-void AddResources(TextBuffer& out, Differences& differences, const char* portName, const int* ports, int portCount,
-                  const char* irqName, const char* dmaName, int port, int irq, int dma) {
+void AddResources(TextBuffer& out, Differences& differences, const char* portName, const char* irqName,
+                  const char* dmaName, int port, int irq, int dma) {
     if (port >= 0) {
-        int used = NearestOffered(port, ports, portCount);
+        int used = NearestOffered(port, CardPorts, Count(CardPorts));
         AddSetting(out, portName, used, true);
         if (used != port) differences.Add("port", port, used, true);
     }
@@ -189,14 +188,12 @@ EmulatedSound MapSoundChoice(const SoundChoice& choice, int ultrasoundDma) {
     switch (row->card) {
     case Card::Ultrasound:
         out.Add("[sblaster]\nsbtype=none\n[gus]\ngus=true\n");
-        AddResources(out, differences, "gusbase", UltrasoundPorts, Count(UltrasoundPorts), "gusirq", "gusdma",
-                     choice.port, choice.irq, ultrasoundDma);
+        AddResources(out, differences, "gusbase", "gusirq", "gusdma", choice.port, choice.irq, ultrasoundDma);
         break;
     case Card::Soundblaster: {
         bool sixteenBit = choice.dma >= 5;
         out.Add("[sblaster]\nsbtype=").Add(sixteenBit ? "sb16" : row->sbtype).Add("\n");
-        AddResources(out, differences, "sbbase", SoundblasterPorts, Count(SoundblasterPorts), "irq", "dma", choice.port,
-                     choice.irq, choice.dma);
+        AddResources(out, differences, "sbbase", "irq", "dma", choice.port, choice.irq, choice.dma);
         // A Soundblaster 16 plays its 16-bit sound on the one channel the player was told.
         if (sixteenBit) AddSetting(out, "hdma", choice.dma, false);
         out.Add("[gus]\ngus=false\n");

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "terminal.h"
+#include "terminal_maps.h"
 
 const int HeldMax = 126;
 // How long the rest of an escape sequence may take to arrive.
@@ -100,27 +101,22 @@ static int NextByte(int ms, struct sigaction& savedStop) {
 // True for a byte that continues a character of a multibyte (UTF-8) locale.
 static bool Continues(int byte) { return byte >= 0 && (byte & 0xC0) == 0x80 && MB_CUR_MAX > 1; }
 
-// Reads and drops what follows an ESC: a CSI or SS3 sequence to its final
-// byte, or the one key of an Alt chord. A lone ESC has nothing after it.
+// Reads and drops what follows an ESC, to the end the key decoder also
+// finds (terminal_maps.h): a CSI or SS3 sequence, or the one key of an Alt
+// chord, with the rest of its UTF-8 character. A lone ESC has nothing after it.
 static void SkipEscapeSequence(struct sigaction& savedStop) {
-    int first = NextByte(SequenceWaitMs, savedStop);
-    if (first < 0) return;
-    if (first == 'O') {
-        NextByte(SequenceWaitMs, savedStop);
-        return;
-    }
-    if (first != '[') {
-        // An Alt chord: its key, with the rest of a UTF-8 character.
-        if (first >= 0xC0)
+    int sequence[32];
+    size_t length = 0;
+    for (;;) {
+        int byte = NextByte(SequenceWaitMs, savedStop);
+        if (byte < 0) return;
+        if (length == 0 && byte >= 0xC0) {
             while (Continues(NextByte(SequenceWaitMs, savedStop))) {
             }
-        return;
-    }
-    int length = 0;
-    for (int byte; (byte = NextByte(SequenceWaitMs, savedStop)) >= 0 && length < 32; ++length) {
-        if (length == 0 && byte == '[') continue;  // the Linux console's ESC [ [ A form
-        if (byte >= 0x40 && byte <= 0x7E) return;  // the final byte
-        if (byte < 0x20) return;                   // not a sequence after all
+            return;
+        }
+        sequence[length++] = byte;
+        if (EscapeSequenceComplete(sequence, length) || length == sizeof sequence / sizeof sequence[0]) return;
     }
 }
 

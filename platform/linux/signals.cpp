@@ -3,9 +3,10 @@
 // the terminal back with async-signal-safe calls alone (pre-built bytes
 // written with write(), the modes found set with tcsetattr), then take
 // their default action; while a child runs, termination and hang-up are
-// only recorded, for the wait to pass them on (child_program.cpp). Handlers go only where the disposition was the
-// default, so an ignored signal (nohup, background job) stays ignored and
-// curses installs none of its own for SIGINT and SIGTERM.
+// only recorded, for the wait to pass them on (child_program.cpp). Handlers
+// go only where the disposition was the default, so an ignored signal
+// (nohup, background job) stays ignored and curses installs none of its own
+// for SIGINT and SIGTERM.
 #include <curses.h>
 #include <errno.h>
 #include <string.h>

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "cp437.h"
+#include "file_bytes.h"
 #include "screen_picture.h"
 
 #ifndef DOS_LAUNCHER_PATH
@@ -37,13 +38,6 @@ namespace fs = std::filesystem;
 namespace dos {
 
 namespace {
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -215,14 +209,14 @@ DosOutcome DosMachine::Run(const DosSetup& setup) const {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    outcome.log = ReadBytes(log);
+    outcome.log = ReadFileBytes(log);
 
     if (fs::exists(e / "EXIT.TXT")) {
-        outcome.exitText = ReadBytes(e / "EXIT.TXT");
+        outcome.exitText = ReadFileBytes(e / "EXIT.TXT");
         if (!outcome.exitText.empty() && outcome.exitText.find_first_not_of("0123456789") == std::string::npos)
             outcome.exitCode = std::stoi(outcome.exitText);
     }
-    if (fs::exists(e / "DRY.TXT")) outcome.dryReads = std::stoi("0" + ReadBytes(e / "DRY.TXT"));
+    if (fs::exists(e / "DRY.TXT")) outcome.dryReads = std::stoi("0" + ReadFileBytes(e / "DRY.TXT"));
     int last = 0;
     for (const auto& entry : fs::directory_iterator(e)) {
         std::string name = entry.path().filename().string();
@@ -232,20 +226,20 @@ DosOutcome DosMachine::Run(const DosSetup& setup) const {
     for (int n = 1; n <= last; ++n) {
         char name[16];
         std::snprintf(name, sizeof name, "S%04d.SCR", n);
-        outcome.snapshots.push_back(fs::exists(e / name) ? ParseSnapshot(ReadBytes(e / name)) : std::nullopt);
+        outcome.snapshots.push_back(fs::exists(e / name) ? ParseSnapshot(ReadFileBytes(e / name)) : std::nullopt);
     }
     for (int n = 1; fs::exists(e / ("RUN" + std::to_string(n) + ".TAI")); ++n) {
         std::string base = "RUN" + std::to_string(n);
         PlayerRun run;
-        run.tail = ReadBytes(e / (base + ".TAI"));
-        if (fs::exists(e / (base + ".BAK"))) run.response = ReadBytes(e / (base + ".BAK"));
-        if (fs::exists(e / (base + ".SCR"))) run.screen = ParseSnapshot(ReadBytes(e / (base + ".SCR")));
-        if (fs::exists(e / (base + ".MEM"))) run.freeBytes = std::stol("0" + ReadBytes(e / (base + ".MEM")));
+        run.tail = ReadFileBytes(e / (base + ".TAI"));
+        if (fs::exists(e / (base + ".BAK"))) run.response = ReadFileBytes(e / (base + ".BAK"));
+        if (fs::exists(e / (base + ".SCR"))) run.screen = ParseSnapshot(ReadFileBytes(e / (base + ".SCR")));
+        if (fs::exists(e / (base + ".MEM"))) run.freeBytes = std::stol("0" + ReadFileBytes(e / (base + ".MEM")));
         outcome.runs.push_back(run);
     }
-    if (fs::exists(e / "FINAL.SCR")) outcome.finalScreen = ParseSnapshot(ReadBytes(e / "FINAL.SCR"));
-    outcome.vectorsBefore = ParseVectors(ReadBytes(e / "BEFORE.VEC"));
-    outcome.vectorsAfter = ParseVectors(ReadBytes(e / "AFTER.VEC"));
+    if (fs::exists(e / "FINAL.SCR")) outcome.finalScreen = ParseSnapshot(ReadFileBytes(e / "FINAL.SCR"));
+    outcome.vectorsBefore = ParseVectors(ReadFileBytes(e / "BEFORE.VEC"));
+    outcome.vectorsAfter = ParseVectors(ReadFileBytes(e / "AFTER.VEC"));
     return outcome;
 }
 
@@ -260,7 +254,7 @@ bool DosBoxAvailable(std::string* why) {
     return missing.empty();
 }
 
-std::string LauncherImage() { return ReadBytes(DOS_LAUNCHER_PATH); }
+std::string LauncherImage() { return ReadFileBytes(DOS_LAUNCHER_PATH); }
 
 std::optional<size_t> LauncherImageOffset(const std::string& name) {
     // A symbol's line in the map: blanks, its address in hexadecimal, blanks, its name.

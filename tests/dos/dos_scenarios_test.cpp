@@ -5,20 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <ostream>
 
+#include "demo_files.h"
 #include "dos_box.h"
 
 namespace {
 using namespace dos;
-
-std::string ExpectedFile(const std::string& name) {
-    std::ifstream in(std::string(EXPECTED_DIR) + "/" + name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
     size_t at = text.find(from);

@@ -7,22 +7,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "demo_files.h"
+#include "file_bytes.h"
 
 namespace fs = std::filesystem;
 
 namespace e2e {
 
 namespace {
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 // Reads the fake player's log field by field.
 class LogReader {
@@ -167,7 +160,7 @@ DemoDirectory::~DemoDirectory() {
 
 std::vector<FakePlayerRun> DemoDirectory::PlayerRuns() const {
     std::string error;
-    std::vector<FakePlayerRun> runs = ParseFakePlayerLog(ReadBytes(PlayerLog()), &error);
+    std::vector<FakePlayerRun> runs = ParseFakePlayerLog(ReadFileBytes(PlayerLog()), &error);
     if (!error.empty()) ADD_FAILURE() << error;
     return runs;
 }
@@ -189,7 +182,7 @@ void DemoDirectory::Write(const std::string& name, const std::string& bytes) con
     std::ofstream(path_ + "/" + name, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-std::string DemoDirectory::Read(const std::string& name) const { return ReadBytes(path_ + "/" + name); }
+std::string DemoDirectory::Read(const std::string& name) const { return ReadFileBytes(path_ + "/" + name); }
 
 bool DemoDirectory::Exists(const std::string& name) const {
     std::error_code ignored;

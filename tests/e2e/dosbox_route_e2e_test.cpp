@@ -13,6 +13,7 @@
 
 #include "demo_directory.h"
 #include "demo_files.h"
+#include "file_bytes.h"
 #include "setup_roads.h"
 
 namespace fs = std::filesystem;
@@ -22,13 +23,6 @@ namespace {
 
 const std::string Launcher = QUENDRAL_PATH;
 const char* const Banner = "-PELTRANOX v85-";
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 void WriteFile(const std::string& path, const std::string& bytes, fs::perms permissions) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -101,10 +95,10 @@ struct FakeDosbox {
         if (!then.empty()) script += "exec " + then + " \"$@\"\n";
         WriteFile(bin.Path() + "/dosbox", script, Executable);
     }
-    int Calls() const { return atoi(ReadFile(record.Path() + "/count").c_str()); }
-    std::string Arguments(int run) const { return ReadFile(record.Path() + "/args." + std::to_string(run)); }
-    std::string Modes(int run) const { return ReadFile(record.Path() + "/modes." + std::to_string(run)); }
-    std::string Configuration(int run) const { return ReadFile(record.Path() + "/conf." + std::to_string(run)); }
+    int Calls() const { return atoi(ReadFileBytes(record.Path() + "/count").c_str()); }
+    std::string Arguments(int run) const { return ReadFileBytes(record.Path() + "/args." + std::to_string(run)); }
+    std::string Modes(int run) const { return ReadFileBytes(record.Path() + "/modes." + std::to_string(run)); }
+    std::string Configuration(int run) const { return ReadFileBytes(record.Path() + "/conf." + std::to_string(run)); }
     // PATH with this command in front.
     std::string SearchPath() const {
         const char* path = getenv("PATH");
@@ -132,7 +126,7 @@ struct DosboxWithDriveE {
                       dosbox + " -conf " + work.Path() + "/run.conf\n",
                   Executable);
     }
-    std::string Read(const std::string& name) const { return ReadFile(drive.Path() + "/" + name); }
+    std::string Read(const std::string& name) const { return ReadFileBytes(drive.Path() + "/" + name); }
     bool Exists(const std::string& name) const { return fs::exists(drive.Path() + "/" + name); }
 };
 

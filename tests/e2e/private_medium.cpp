@@ -11,8 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <vector>
+
+#include "file_bytes.h"
 
 namespace fs = std::filesystem;
 
@@ -47,10 +48,7 @@ PrivateMedium::PrivateMedium(const std::string& directory) : directory_(director
     size_t total = 0;
     for (const auto& entry : fs::directory_iterator(directory_)) {
         if (!entry.is_regular_file()) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        files.push_back({entry.path().filename(), bytes.str(), entry.status().permissions()});
+        files.push_back({entry.path().filename(), ReadFileBytes(entry.path()), entry.status().permissions()});
         total += files.back().bytes.size();
     }
     // Room for the files and 64 KiB besides, in whole pages.

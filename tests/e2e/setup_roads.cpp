@@ -10,8 +10,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+
+#include "file_bytes.h"
 
 namespace e2e {
 
@@ -120,10 +120,7 @@ std::string UnreadInput(const std::string& terminalPath) {
 
 // The whole records in the fake player's log; a record may be half written.
 static size_t PlayerRecords(const DemoDirectory& demo) {
-    std::ifstream in(demo.PlayerLog(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    const std::string log = bytes.str();
+    const std::string log = ReadFileBytes(demo.PlayerLog());
     size_t records = 0;
     for (size_t at = log.find("\nend\n"); at != std::string::npos; at = log.find("\nend\n", at + 1)) ++records;
     return records;

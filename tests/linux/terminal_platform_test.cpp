@@ -7,12 +7,11 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "demo_directory.h"
+#include "file_bytes.h"
 #include "terminal_session.h"
 
 using namespace e2e;
@@ -25,13 +24,6 @@ Launch Driver(std::vector<std::string> arguments, const std::string& term = "xte
     launch.arguments = std::move(arguments);
     launch.environment["TERM"] = term;
     return launch;
-}
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
 }
 
 // Starts the driver's menu and waits until the box and its highlight are up.
@@ -111,7 +103,7 @@ TEST(TerminalKeys, EveryFormBecomesPcKeyBytes) {
         expected += "27 113 ";
         ASSERT_TRUE(term.WaitExit());
         EXPECT_EQ(term.Exit().code, 0);
-        std::string logged = ReadText(log);
+        std::string logged = ReadFileBytes(log);
         for (char& c : logged)
             if (c == '\n') c = ' ';
         EXPECT_EQ(logged, expected);

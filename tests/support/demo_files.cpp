@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
+#include "file_bytes.h"
 const std::vector<std::string>& DemoFileNames() {
     static const std::vector<std::string> names = {"QUENDRAL.EXE", "QUENDRAL.00H", "QUENDRAL.01H", "QUENDRAL.02H",
                                                    "QUENDRAL.03H", "QUENDRAL.04H", "QUENDRAL.05H", "QUENDRAL.06H",
@@ -20,9 +20,7 @@ std::vector<std::string> SortedDemoFiles() {
 }
 
 std::string ExpectedFile(const std::string& name) {
-    std::ifstream in(std::string(QUENDRAL_TESTS_DIR) + "/launch/expected/" + name, std::ios::binary);
-    if (!in) ADD_FAILURE() << "no expected file " << name;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    const std::string path = std::string(QUENDRAL_TESTS_DIR) + "/launch/expected/" + name;
+    if (!std::ifstream(path)) ADD_FAILURE() << "no expected file " << name;
+    return ReadFileBytes(path);
 }

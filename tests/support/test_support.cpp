@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+
+#include "file_bytes.h"
 
 int RunToEnd(const std::function<void()>& phase) {
     try {
@@ -41,12 +42,7 @@ void ScriptedTest::WriteFile(const std::string& name, const std::string& bytes) 
     out << bytes;
 }
 
-std::string ScriptedTest::ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+std::string ScriptedTest::ReadFile(const std::string& name) { return ReadFileBytes(name); }
 
 bool ScriptedTest::FileExists(const std::string& name) {
     struct stat info;

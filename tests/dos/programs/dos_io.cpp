@@ -56,6 +56,15 @@ const char* CommandTail() {
     return TailCopy;
 }
 
+void CommandTailPath(char* path) {
+    const char* tail = CommandTail();
+    uint8_t length = CommandTailLength();
+    uint8_t n = 0;
+    for (uint8_t i = 0; i < length; ++i)
+        if (tail[i] != ' ') path[n++] = tail[i];
+    path[n] = 0;
+}
+
 void CopyFromFar(uint16_t segment, uint16_t offset, uint8_t* out, uint16_t count) {
     for (uint16_t i = 0; i < count; ++i) out[i] = FarRead8(segment, static_cast<uint16_t>(offset + i));
 }

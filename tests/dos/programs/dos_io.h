@@ -22,6 +22,9 @@ bool WriteWholeFile(const char* path, const void* bytes, uint16_t count);
 // The command tail as DOS left it at PSP:80h (not terminated).
 uint8_t CommandTailLength();
 const char* CommandTail();
+// The command tail with its blanks taken out, terminated: a file name given
+// to the program. `path` holds at least 127 bytes.
+void CommandTailPath(char* path);
 
 // A run of far bytes into the program's segment.
 void CopyFromFar(uint16_t segment, uint16_t offset, uint8_t* out, uint16_t count);
