@@ -16,6 +16,12 @@ void StoreString(ShortString& target, const ShortString& source, Byte maximum) {
     target.chars[0] = n;
 }
 
+void CopyToCString(const ShortString& s, char* out, Byte maximum) {
+    Byte n = s.chars[0] < maximum ? s.chars[0] : maximum;
+    for (Word i = 0; i < n; ++i) out[i] = static_cast<char>(s.chars[i + 1]);
+    out[n] = 0;
+}
+
 void AppendChar(ShortString& target, Byte character) {
     if (target.chars[0] < ShortStringCapacity) {
         ++target.chars[0];

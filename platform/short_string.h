@@ -41,5 +41,9 @@ void JoinStrings(ShortString& target, const ShortString& first, const ShortStrin
 void TakePart(ShortString& target, const ShortString& source, Word first, Word count);
 
 // Same length and the same bytes; letter case counts.
+// The text as a NUL-terminated C string in `out` (room for `maximum` + 1
+// bytes); a longer text is cut to `maximum` characters.
+void CopyToCString(const ShortString& s, char* out, Byte maximum = ShortStringCapacity);
+
 bool SameString(const ShortString& a, const ShortString& b);
 bool SameText(const ShortString& a, const char* text);

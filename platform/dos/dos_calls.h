@@ -35,6 +35,9 @@ inline DosRegisters RegistersWithAx(uint32_t ax) {
     return r;
 }
 
+// The 16-bit offset of a near pointer, for DX and friends.
+inline uint32_t NearAddress(const void* pointer) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer)); }
+
 inline void CallDos(DosRegisters& r) { CallInterrupt<0x21>(r); }
 inline void CallVideo(DosRegisters& r) { CallInterrupt<0x10>(r); }
 inline void CallKeyboard(DosRegisters& r) { CallInterrupt<0x16>(r); }

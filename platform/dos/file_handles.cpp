@@ -39,21 +39,12 @@ static Word FileCall(DosRegisters& r) {
     return status;
 }
 
-// A name as a NUL-terminated text in `out` (80 bytes).
-static void NameOf(const ShortString& name, char* out) {
-    Byte length = StringLength(name) < 79 ? StringLength(name) : 79;
-    for (Byte i = 0; i < length; ++i) out[i] = static_cast<char>(name.chars[1 + i]);
-    out[length] = 0;
-}
-
-static uint32_t Address(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
-
 // MS-DOS function 3Dh, read only, or 3Ch, a normal file; the handle comes back in AX.
 Word OpenFileHandle(const ShortString& name, Byte mode, int16_t& handle) {
     char path[80];
-    NameOf(name, path);
+    CopyToCString(name, path, 79);
     DosRegisters r = RegistersWithAx(mode == FileWriting ? 0x3C00 : 0x3D00);
-    r.dx = Address(path);
+    r.dx = NearAddress(path);
     Word status = FileCall(r);
     if (status == 0) handle = static_cast<int16_t>(r.ax);
     return status;
@@ -64,7 +55,7 @@ Word WriteFileHandle(int16_t handle, const Byte* bytes, Word count) {
     DosRegisters r = RegistersWithAx(0x4000);
     r.bx = static_cast<uint16_t>(handle);
     r.cx = count;
-    r.dx = Address(bytes);
+    r.dx = NearAddress(bytes);
     Word status = FileCall(r);
     if (status == 0 && static_cast<Word>(r.ax) < count) return IoDiskWriteError;
     return status;
@@ -80,8 +71,8 @@ Word CloseFileHandle(int16_t handle) {
 // MS-DOS function 41h.
 Word EraseFileName(const ShortString& name) {
     char path[80];
-    NameOf(name, path);
+    CopyToCString(name, path, 79);
     DosRegisters r = RegistersWithAx(0x4100);
-    r.dx = Address(path);
+    r.dx = NearAddress(path);
     return FileCall(r);
 }

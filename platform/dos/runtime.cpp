@@ -64,7 +64,7 @@ void PrepareExec(DosExecBlock& block, uint8_t* tailBuffer, const char* tail, uin
     tailBuffer[1 + length] = 13;
     uint16_t segment = ProgramSegment();
     block.environment = 0;
-    block.tailOffset = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(tailBuffer));
+    block.tailOffset = static_cast<uint16_t>(NearAddress(tailBuffer));
     block.tailSegment = segment;
     block.fcb1Offset = 0x5C;
     block.fcb1Segment = segment;

@@ -186,9 +186,9 @@ const uint32_t SmallStack = 1024;
 static uint32_t ExecWithLauncherPacked() {
     uint32_t stackPointer;
     asm volatile("movl %%esp, %0" : "=r"(stackPointer));
-    uint32_t bottom = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(__stack_bottom));
-    uint32_t top = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(__stack_top));
-    uint32_t dataStart = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(__bss_start));
+    uint32_t bottom = NearAddress(__stack_bottom);
+    uint32_t top = NearAddress(__stack_top);
+    uint32_t dataStart = NearAddress(__bss_start);
     // The used stack as DosExecPacked will find it, with some to spare, and
     // a margin below the stack pointer for this function and interrupts.
     uint32_t usedStack = top - stackPointer + 256;
@@ -209,9 +209,7 @@ static uint32_t ExecWithLauncherPacked() {
 // them, so its own Ctrl-Break and critical errors behave as they would from
 // the DOS prompt.
 void RunProgram(const ShortString& path, const ShortString& tail) {
-    Byte length = StringLength(path) < 79 ? StringLength(path) : 79;
-    for (Byte i = 0; i < length; ++i) ExecPath[i] = static_cast<char>(path.chars[1 + i]);
-    ExecPath[length] = 0;
+    CopyToCString(path, ExecPath, 79);
     PrepareExec(ExecBlock, ExecTail, reinterpret_cast<const char*>(tail.chars + 1), StringLength(tail));
     RestoreHandlers();
     ExecWithLauncherPacked();

@@ -7,11 +7,6 @@
 
 #include "posix_files.h"
 
-void CopyToCString(const ShortString& s, char* out) {
-    std::memcpy(out, s.chars + 1, StringLength(s));
-    out[StringLength(s)] = 0;
-}
-
 static bool SameIgnoringCase(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b) {
         char x = (*a >= 'a' && *a <= 'z') ? static_cast<char>(*a - 32) : *a;

@@ -10,6 +10,3 @@ Word StatusForErrno(int error);
 // else the single entry equal to it ignoring ASCII letter case. Writes the
 // name to use (NUL-terminated, at most 255 bytes) and returns true when found.
 bool FindFileName(const char* wanted, char* found);
-
-// A NUL-terminated copy of a ShortString.
-void CopyToCString(const ShortString& s, char* out);

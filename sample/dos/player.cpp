@@ -13,7 +13,7 @@ void Write(const char* text, uint16_t length) {
     DosRegisters r = RegistersWithAx(0x4000);
     r.bx = 1;
     r.cx = length;
-    r.dx = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(text));
+    r.dx = NearAddress(text);
     CallDos(r);
 }
 
@@ -26,7 +26,7 @@ void Write(const char* text) {
 // Shows the response file line by line, numbered.
 void ShowResponseFile(const char* name) {
     DosRegisters open = RegistersWithAx(0x3D00);
-    open.dx = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(name));
+    open.dx = NearAddress(name);
     CallDos(open);
     if (open.carry) {
         Write("The response file ");
@@ -41,7 +41,7 @@ void ShowResponseFile(const char* name) {
     DosRegisters read = RegistersWithAx(0x3F00);
     read.bx = open.ax & 0xFFFF;
     read.cx = sizeof text;
-    read.dx = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(text));
+    read.dx = NearAddress(text);
     CallDos(read);
     uint16_t length = read.carry ? 0 : static_cast<uint16_t>(read.ax);
     DosRegisters close = RegistersWithAx(0x3E00);

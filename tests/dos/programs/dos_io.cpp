@@ -4,7 +4,7 @@
 // Create (3Ch) or open (3Dh, AL the access mode).
 static int OpenWith(uint32_t function, const char* path) {
     DosRegisters r = RegistersWithAx(function);
-    r.dx = Near(path);
+    r.dx = NearAddress(path);
     CallDos(r);
     return r.carry ? -1 : static_cast<int>(r.ax & 0xFFFF);
 }
@@ -16,7 +16,7 @@ int FileRead(int handle, void* buffer, uint16_t count) {
     DosRegisters r = RegistersWithAx(0x3F00);
     r.bx = static_cast<uint32_t>(handle);
     r.cx = count;
-    r.dx = Near(buffer);
+    r.dx = NearAddress(buffer);
     CallDos(r);
     return r.carry ? -1 : static_cast<int>(r.ax & 0xFFFF);
 }
@@ -25,7 +25,7 @@ bool FileWrite(int handle, const void* bytes, uint16_t count) {
     DosRegisters r = RegistersWithAx(0x4000);
     r.bx = static_cast<uint32_t>(handle);
     r.cx = count;
-    r.dx = Near(bytes);
+    r.dx = NearAddress(bytes);
     CallDos(r);
     return !r.carry && (r.ax & 0xFFFF) == count;
 }

@@ -6,9 +6,6 @@
 
 #include "dos_calls.h"
 
-// The 16-bit offset of a near pointer, for DX and friends.
-inline uint32_t Near(const void* pointer) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer)); }
-
 // Files: a handle, or -1.
 int FileCreate(const char* path);
 int FileOpen(const char* path);

@@ -75,7 +75,7 @@ void TakeActions() {
         ++ScriptPosition;
         static const char name[] = "QUENDRAL.BAK";
         DosRegisters r = RegistersWithAx(0x3900);
-        r.dx = Near(name);
+        r.dx = NearAddress(name);
         CallDos(r);
     }
 }
@@ -138,7 +138,7 @@ int main() {
     // Stay resident with everything up to the top of the stack, which the
     // interrupt code uses as its own.
     DosRegisters keep = RegistersWithAx(0x3100);
-    keep.dx = (Near(__stack_top) + 15) / 16;
+    keep.dx = (NearAddress(__stack_top) + 15) / 16;
     CallDos(keep);
     return 0;
 }
