@@ -6,8 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh g++-multilib dosbox
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target quendral_dos_build >/dev/null
+echo "Configuring the build in build/..."
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "Building the MS-DOS launcher and its sample demo directory..."
+cmake --build build -j "$(nproc)" --target quendral_dos_build
 if [ ! -f build/dos/sample-demo/QUENDRAL.EXE ]; then
     echo "run-sample-dosbox: the MS-DOS build is missing (is g++-multilib installed?)" >&2
     exit 1

@@ -46,14 +46,11 @@ if [ -f tests/fuzz/CMakeLists.txt ]; then
         cp -r "$seeds/." "$corpus/"
         echo "fuzz: $name for ${FUZZ_SECONDS:-20} s"
         # The final figures when it passes; the whole report when it finds something.
-        if "$fuzzer" -max_total_time="${FUZZ_SECONDS:-20}" -max_len=300 -print_final_stats=1 "$corpus" >"$log" 2>&1; then
-            tail -n 4 "$log"
-            rm -rf "$corpus" "$log"
-        else
-            cat "$log"
-            rm -rf "$corpus" "$log"
-            exit 1
-        fi
+        status=0
+        "$fuzzer" -max_total_time="${FUZZ_SECONDS:-20}" -max_len=300 -print_final_stats=1 "$corpus" >"$log" 2>&1 || status=$?
+        if [ $status -eq 0 ]; then tail -n 4 "$log"; else cat "$log"; fi
+        rm -rf "$corpus" "$log"
+        [ $status -eq 0 ] || exit 1
     done
 fi
 
