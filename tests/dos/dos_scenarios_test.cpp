@@ -13,12 +13,6 @@
 namespace {
 using namespace dos;
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    size_t at = text.find(from);
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-    return text;
-}
-
 // Every road accepts what each question proposes.
 const std::vector<uint16_t> UltrasoundRoad = {DosEnter, DosEnter, DosEnter, DosEnter};
 const std::vector<uint16_t> Sb16Road = {DosDown, DosEnter, DosEnter, DosEnter, DosEnter, DosEnter, DosEnter};

@@ -138,13 +138,6 @@ std::string SoundSections(const std::string& configuration) {
     return configuration.substr(start + 1, end - start - 1);
 }
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-    return text;
-}
-
 // The launch with the terminal's normal environment for these tests: no
 // display unless a case sets one.
 Launch LaunchIn(const DemoDirectory& demo, const std::string& searchPath, const std::string& temporary) {

@@ -19,6 +19,13 @@ std::vector<std::string> SortedDemoFiles() {
     return names;
 }
 
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
 std::string ExpectedFile(const std::string& name) {
     const std::string path = std::string(QUENDRAL_TESTS_DIR) + "/launch/expected/" + name;
     if (!std::ifstream(path)) ADD_FAILURE() << "no expected file " << name;

@@ -14,3 +14,7 @@ std::vector<std::string> SortedDemoFiles();
 
 // The bytes of an expected response file; a missing one fails the running test.
 std::string ExpectedFile(const std::string& name);
+
+// `text` with the first `from` replaced by `to`, for a variant of an expected
+// file; a `from` that is not there fails the running test.
+std::string Replaced(std::string text, const std::string& from, const std::string& to);
