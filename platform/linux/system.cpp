@@ -7,16 +7,30 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "command_line.h"
 #include "posix_files.h"
 #include "terminal.h"
 
 static InterruptVector Vectors[256];
 
+// The program's arguments. The launcher's main takes none; the C library
+// hands them to every initialiser in .init_array, which runs before main.
+static int ArgumentCount;
+static const char* const* Arguments;
+static void KeepArguments(int argumentCount, char** arguments, char**) {
+    ArgumentCount = argumentCount;
+    Arguments = arguments;
+}
+[[gnu::section(".init_array"), gnu::used]] static void (*const KeepArgumentsAtStart)(int, char**,
+                                                                                     char**) = KeepArguments;
+
 // The exit path every end takes, also for an exit() from elsewhere.
 static void RestoreAtExit() { RestoreTerminal(); }
 
-// Takes the locale, installs the signal watch and the restore at exit.
+// Answers --help and --version (and ends); otherwise takes the locale,
+// installs the signal watch and the restore at exit.
 void StartPlatform() {
+    AnswerCommandLine(ArgumentCount, Arguments);
     setlocale(LC_ALL, "");
     InstallSignalWatch();
     atexit(RestoreAtExit);
