@@ -7,13 +7,27 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "command_line.h"
 #include "linux_platform.h"
 #include "tty.h"
 
 static InterruptVector Vectors[256];
 
-// Takes the locale, installs the signal watch and the one exit hook.
+// The program's arguments. The launcher's main takes none; the C library
+// hands them to every initialiser in .init_array, which runs before main.
+static int ArgumentCount;
+static const char* const* Arguments;
+static void KeepArguments(int argumentCount, char** arguments, char**) {
+    ArgumentCount = argumentCount;
+    Arguments = arguments;
+}
+[[gnu::section(".init_array"), gnu::used]] static void (*const KeepArgumentsAtStart)(int, char**,
+                                                                                     char**) = KeepArguments;
+
+// Answers --help and --version (and ends); otherwise takes the locale,
+// installs the signal watch and the one exit hook.
 void StartPlatform() {
+    AnswerCommandLine(ArgumentCount, Arguments);
     setlocale(LC_ALL, "");
     InstallSignalWatch();
     PrepareEnding();

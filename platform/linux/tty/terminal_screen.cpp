@@ -165,11 +165,13 @@ static void LayOut() {
     werase(stdscr);
     ShownValid = false;
     if (Field.fits) return;
-    char notice[80];
-    FormatSizeNotice(COLS, LINES, notice, sizeof notice);
-    int length = static_cast<int>(strlen(notice));
-    if (length > COLS) length = COLS;
-    mvwaddnstr(stdscr, LINES / 2, (COLS - length) / 2, notice, length);
+    SizeNotice notice;
+    LayOutSizeNotice(COLS, LINES, notice);
+    int top = (LINES - notice.count) / 2;
+    for (int line = 0; line < notice.count; ++line) {
+        int length = static_cast<int>(strlen(notice.text[line]));
+        mvwaddnstr(stdscr, top + line, (COLS - length) / 2, notice.text[line], length);
+    }
 }
 
 // Starts curses on standard input and output and sets its modes; nullptr,
