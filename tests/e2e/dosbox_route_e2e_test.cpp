@@ -17,6 +17,7 @@
 
 #include "demo_directory.h"
 #include "demo_files.h"
+#include "faked_clock.h"
 #include "file_bytes.h"
 #include "setup_roads.h"
 
@@ -143,9 +144,12 @@ bool ProcessGone(pid_t pid, int ms = 5000) {
 }
 
 // The launch with the terminal's normal environment for these tests: no
-// display unless a case sets one, a scratch HOME.
+// display unless a case sets one, a scratch HOME, and a weekday's clock
+// where libfaketime is there, so that no calendar notice comes first and
+// the response files are the weekday's.
 Launch LaunchIn(const DemoDirectory& demo, const std::string& searchPath, const std::string& temporary) {
-    Launch launch = demo.LaunchLauncher();
+    static const std::string libfaketime = FindLibFaketime();
+    Launch launch = libfaketime.empty() ? demo.LaunchLauncher() : LaunchAt(demo, libfaketime, "2026-03-11 12:00:00");
     launch.environment["PATH"] = searchPath;
     launch.environment["TMPDIR"] = temporary;
     launch.environment["HOME"] = temporary;
@@ -211,6 +215,7 @@ TEST(DosboxRoute, TheDosPlayerRunsInDosboxOnTheCardOfTheAnswers) {
         TemporaryDirectory temporary;
         Launch launch = HeadlessLaunch(demo, emulator, temporary.Path());
         launch.environment["QUENDRAL_DOSBOX_KEEP"] = "1";
+        launch.columns = 200;  // room for the long lines at the end
         TerminalSession term;
         ASSERT_TRUE(term.Start(launch));
         ASSERT_TRUE(TakeRoad(term, c.road));
@@ -283,10 +288,10 @@ TEST(DosboxRoute, ThePlayerFindsTheCardOfTheAnswersInDosbox) {
         std::string found;                      // the probe's report
         std::vector<std::string> lines;         // on the screen while DOSBox runs, after the running line
     } cases[] = {
-        {"Gravis Ultrasound, ULTRASND naming other IRQs",
+        {"Gravis Ultrasound at the answers ULTRASND proposed, its DMA channel kept",
          UltrasoundRoad(),
          "240,1,5,5,7",
-         "gus 220 memory=yes\r\nULTRASND=220,1,1,11,11\r\n",
+         "gus 240 memory=yes\r\nULTRASND=240,1,1,5,5\r\n",
          {}},
         {"Gravis Ultrasound without ULTRASND",
          UltrasoundRoad(),
@@ -315,7 +320,7 @@ TEST(DosboxRoute, ThePlayerFindsTheCardOfTheAnswersInDosbox) {
          "sb 230 4 5 dsp=no irq=no\r\nBLASTER=A220 I3 D5 H5 T6\r\n",
          {"The demo will find no Soundblaster at port 230, IRQ 4: DOSBox has none there.",
           "Settings that work in DOSBox: port 220, 240, 260, 280, 2A0, 2C0, 2E0 or 300;",
-          "IRQ 3, 5, 7, 9, 10, 11 or 12. DOSBox runs it at port 220, IRQ 3."}},
+          "IRQ 2, 3, 5, 7, 9, 10, 11 or 12. DOSBox runs it at port 220, IRQ 3."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -449,7 +454,9 @@ TEST(DosboxRoute, CtrlCAndSignalsDuringADosboxRunEndTheLauncher) {
         EXPECT_EQ(emulator.Calls(), c.run);
         EXPECT_FALSE(demo.Exists("QUENDRAL.BAK"));
         EXPECT_EQ(temporary.RouteDirectories(), std::vector<std::string>{});
-        if (c.signal != SIGHUP) EXPECT_TRUE(term.CheckTerminalRestored());
+        if (c.signal != SIGHUP) {
+            EXPECT_TRUE(term.CheckTerminalRestored());
+        }
     }
 }
 
@@ -610,6 +617,7 @@ TEST(DosboxRoute, WithoutDosboxOneLineSaysWhyBeforeTheSetup) {
         TemporaryDirectory temporary;
         Launch launch = LaunchIn(demo, c.searchPath, temporary.Path());
         if (c.display) launch.environment["DISPLAY"] = c.display;
+        launch.columns = 200;  // the line unwrapped
         TerminalSession term;
         ASSERT_TRUE(term.Start(launch));
         ASSERT_TRUE(term.WaitExit());
@@ -676,7 +684,7 @@ TEST(DosboxRoute, OnlyDosProgramsGoToTheEmulator) {
             EXPECT_NE(configuration.find("[gus]\ngus=true\ngusbase=220\ngusirq=11\n"), std::string::npos)
                 << configuration;
             const std::string arguments = emulator.Arguments(run);
-            EXPECT_EQ(arguments.rfind("-c\nd:\\RUN.COM\n-c\nexit\n"), arguments.size() - 21) << arguments;
+            EXPECT_TRUE(arguments.ends_with("\n-c\nd:\\RUN.COM\n-c\nexit\n")) << arguments;
         }
     }
 }
