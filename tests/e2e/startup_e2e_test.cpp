@@ -77,8 +77,16 @@ PlainRun RunWithoutTerminal(const std::string& directory) {
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     char* argv[] = {const_cast<char*>("./QUENDRAL.EXE"), nullptr};
+    // This environment, on a plain day.
+    std::vector<std::string> variables;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::strncmp(*e, "TZ=", 3) != 0) variables.push_back(*e);
+    variables.push_back("TZ=" + PlainDayZone());
+    std::vector<char*> envp;
+    for (std::string& v : variables) envp.push_back(v.data());
+    envp.push_back(nullptr);
     pid_t pid = -1;
-    int spawned = posix_spawn(&pid, "./QUENDRAL.EXE", &actions, &attributes, argv, environ);
+    int spawned = posix_spawn(&pid, "./QUENDRAL.EXE", &actions, &attributes, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close(out[1]);
@@ -249,7 +257,7 @@ TEST(StartUp, LowerCaseDemoFileNamesAreAccepted) {
 // On a day with a notice: its lines, the prompt with the cursor after it,
 // a wait for ENTER, then the setup screen; the line typed stays on the
 // normal screen above the closing line.
-TEST(CalendarNotices, ANoticeWaitsForEnterBeforeTheSetupScreen) {
+TEST(CalendarNoticesOnTheTerminal, ANoticeWaitsForEnterBeforeTheSetupScreen) {
     const std::string libfaketime = FindLibFaketime();
     if (libfaketime.empty()) GTEST_SKIP() << "libfaketime is not installed (Debian package faketime)";
     std::vector<std::string> christmasSunday = {"Merry Christmas.."};
@@ -302,7 +310,7 @@ TEST(CalendarNotices, ANoticeWaitsForEnterBeforeTheSetupScreen) {
 // file names "QUENDRAL.03H"; the main part's is as on any other day. The
 // run starts at 11:59:57 and the ending's file is written after noon: the
 // clock is read once, at the start.
-TEST(CalendarNotices, SundayMorningChangesTheEndingsMusicFile) {
+TEST(CalendarNoticesOnTheTerminal, SundayMorningChangesTheEndingsMusicFile) {
     const std::string libfaketime = FindLibFaketime();
     if (libfaketime.empty()) GTEST_SKIP() << "libfaketime is not installed (Debian package faketime)";
     DemoDirectory demo(Launcher, Player);
@@ -324,7 +332,7 @@ TEST(CalendarNotices, SundayMorningChangesTheEndingsMusicFile) {
 
 // On a day without a notice the setup screen follows at once, with nothing
 // printed before it; also on a Sunday outside the morning hours.
-TEST(CalendarNotices, APlainDayGoesStraightToTheSetupScreen) {
+TEST(CalendarNoticesOnTheTerminal, APlainDayGoesStraightToTheSetupScreen) {
     const std::string libfaketime = FindLibFaketime();
     if (libfaketime.empty()) GTEST_SKIP() << "libfaketime is not installed (Debian package faketime)";
     struct Case {
