@@ -19,6 +19,7 @@
 
 #include "demo_directory.h"
 #include "demo_files.h"
+#include "e2e_common.h"
 #include "faked_clock.h"
 #include "private_medium.h"
 #include "privileged_skip.h"
@@ -31,8 +32,6 @@ extern char** environ;
 
 namespace {
 
-const std::string Launcher = QUENDRAL_PATH;
-const std::string Player = FAKE_PLAYER_PATH;
 const char* const EnterAltScreen = "\x1b[?1049h";
 const char* const Prompt = "Confirm by pressing ENTER: ";
 const std::vector<std::string> NoWriteAccessLines = {
@@ -258,8 +257,7 @@ TEST(StartUp, LowerCaseDemoFileNamesAreAccepted) {
 // a wait for ENTER, then the setup screen; the line typed stays on the
 // normal screen above the closing line.
 TEST(CalendarNoticesOnTheTerminal, ANoticeWaitsForEnterBeforeTheSetupScreen) {
-    const std::string libfaketime = FindLibFaketime();
-    if (libfaketime.empty()) GTEST_SKIP() << "libfaketime is not installed (Debian package faketime)";
+    REQUIRE_LIBFAKETIME(libfaketime);
     std::vector<std::string> christmasSunday = {"Merry Christmas.."};
     christmasSunday.insert(christmasSunday.end(), SundayLines.begin(), SundayLines.end());
     struct Case {
@@ -311,8 +309,7 @@ TEST(CalendarNoticesOnTheTerminal, ANoticeWaitsForEnterBeforeTheSetupScreen) {
 // run starts at 11:59:57 and the ending's file is written after noon: the
 // clock is read once, at the start.
 TEST(CalendarNoticesOnTheTerminal, SundayMorningChangesTheEndingsMusicFile) {
-    const std::string libfaketime = FindLibFaketime();
-    if (libfaketime.empty()) GTEST_SKIP() << "libfaketime is not installed (Debian package faketime)";
+    REQUIRE_LIBFAKETIME(libfaketime);
     DemoDirectory demo(Launcher, Player);
     TerminalSession term;
     ASSERT_TRUE(term.Start(LaunchAt(demo, libfaketime, "2024-06-02 11:59:57")));
@@ -333,8 +330,7 @@ TEST(CalendarNoticesOnTheTerminal, SundayMorningChangesTheEndingsMusicFile) {
 // On a day without a notice the setup screen follows at once, with nothing
 // printed before it; also on a Sunday outside the morning hours.
 TEST(CalendarNoticesOnTheTerminal, APlainDayGoesStraightToTheSetupScreen) {
-    const std::string libfaketime = FindLibFaketime();
-    if (libfaketime.empty()) GTEST_SKIP() << "libfaketime is not installed (Debian package faketime)";
+    REQUIRE_LIBFAKETIME(libfaketime);
     struct Case {
         const char* name;
         const char* when;
