@@ -17,6 +17,7 @@
 
 #include "demo_directory.h"
 #include "demo_files.h"
+#include "e2e_common.h"
 #include "faked_clock.h"
 #include "file_bytes.h"
 #include "setup_roads.h"
@@ -26,7 +27,6 @@ using namespace e2e;
 
 namespace {
 
-const std::string Launcher = QUENDRAL_PATH;
 const char* const Banner = "-PELTRANOX v85-";
 const char* const StartTitle = "Are you ready to see the demo, or not?";
 const char* const RunningLine = "QUENDRAL.00H runs in DOSBox's window; closing it or Ctrl-C here stops the demo.";

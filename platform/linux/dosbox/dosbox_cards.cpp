@@ -149,6 +149,16 @@ void Wrap(const char* text, TextBuffer& lines, size_t width) {
 // The IRQs that work: IRQ 2 too, which becomes IRQ 9.
 const int WorkingIrqs[] = {2, 3, 5, 7, 9, 10, 11, 12};
 
+// The nearest offered value; the lower of two equally near.
+int NearestOffered(int wanted, const int* offered, int count) {
+    int best = offered[0];
+    for (int i = 1; i < count; ++i) {
+        int distance = abs(offered[i] - wanted), bestDistance = abs(best - wanted);
+        if (distance < bestDistance || (distance == bestDistance && offered[i] < best)) best = offered[i];
+    }
+    return best;
+}
+
 // The offered IRQ for an answer; IRQ 2 is IRQ 9 on an AT, where the BIOS hands it on.
 int EmulatedIrq(int irq) { return irq == 2 ? 9 : NearestOffered(irq, CardIrqs, Count(CardIrqs)); }
 
@@ -209,16 +219,6 @@ int UltrasoundDma(const char* value) {
     const char* after = comma + 1 + strspn(comma + 1, "0123456789");
     if (*after != 0 && *after != ',') return -1;
     return NumberAt(comma + 1, comma + 1 + strlen(comma + 1), 10);
-}
-
-// The nearest offered value; the lower of two equally near.
-int NearestOffered(int wanted, const int* offered, int count) {
-    int best = offered[0];
-    for (int i = 1; i < count; ++i) {
-        int distance = abs(offered[i] - wanted), bestDistance = abs(best - wanted);
-        if (distance < bestDistance || (distance == bestDistance && offered[i] < best)) best = offered[i];
-    }
-    return best;
 }
 
 // The card table's settings for the choice, with the note of what differs.
