@@ -243,7 +243,7 @@ void LayOutSizeNotice(int width, int height, SizeNotice& notice) {
     if (width <= 0 || height <= 0) return;
     int lineWidth = width < SizeNoticeMaxWidth ? width : SizeNoticeMaxWidth;
     int maxLines = height < SizeNoticeMaxLines ? height : SizeNoticeMaxLines;
-    char forms[4][SizeNoticeMaxWidth + 1];
+    char forms[4][96];  // room for any window size; WrapText fits the lines
     snprintf(forms[0], sizeof forms[0], "Needs %dx%d, window is %dx%d: enlarge it (ESC leaves)", ScreenColumns,
              FieldMinimumRows, width, height);
     snprintf(forms[1], sizeof forms[1], "Needs %dx%d, window is %dx%d (ESC leaves)", ScreenColumns, FieldMinimumRows,
