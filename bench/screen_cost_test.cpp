@@ -100,7 +100,7 @@ TEST(ScreenCost, ColoursArePricedAsTheTerminalIsSentThem) {
     std::string error;
     ASSERT_TRUE(direct.Load("xterm-direct", 80, 25, &error)) << error;
     EXPECT_EQ(direct.LookCost(Plain, Look{0x55FF55, 0x00AA00}), 18 + 16);  // "\E[38:2::85:255:85m\E[48:2::0:170:0m"
-    EXPECT_EQ(direct.LookCost(Look{}, Look{1, -1}), 5);  // below 8: the terminal's own red
+    EXPECT_EQ(direct.LookCost(Look{}, Look{1, -1}), 5);                    // below 8: the terminal's own red
 }
 
 TEST(EscapeLog, SortsAndFollowsTheCursor) {
