@@ -10,14 +10,12 @@
 #include <string>
 
 #include "demo_directory.h"
+#include "e2e_common.h"
 #include "setup_roads.h"
 
 using namespace e2e;
 
 namespace {
-
-const std::string Launcher = QUENDRAL_PATH;
-const std::string Player = FAKE_PLAYER_PATH;
 
 // Runs the launcher in a demo directory with `arguments` until it ends; its
 // standard output through a pipe when `piped`, else on the terminal.

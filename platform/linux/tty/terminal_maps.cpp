@@ -57,7 +57,7 @@ FrameGlyph FrameGlyphOf(Byte character) {
 wchar_t GlyphOf(Byte character) { return static_cast<wchar_t>(Cp437ToUnicode[character]); }
 
 // The CP437 code of a Unicode character, or -1.
-int Cp437OfUnicode(wchar_t character) {
+static int Cp437OfUnicode(wchar_t character) {
     if (character >= 32 && character < 127) return static_cast<int>(character);
     if (character < 32) return static_cast<int>(character);
     for (int code = 128; code < 256; ++code)

@@ -51,9 +51,6 @@ FrameGlyph FrameGlyphOf(Byte character);
 // The Unicode character shown for CP437 `character`.
 wchar_t GlyphOf(Byte character);
 
-// The CP437 code of a typed Unicode character; -1 when there is none.
-int Cp437OfUnicode(wchar_t character);
-
 // The PC key bytes for one key read through curses: `isKeyCode` tells a
 // curses key code (KEY_*) from a typed character. Writes 0, 1 or 2 bytes to
 // `out` and returns how many (0: the key means nothing on a PC keyboard).
