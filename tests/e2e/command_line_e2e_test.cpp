@@ -83,8 +83,13 @@ TEST(CommandLine, HelpAndVersionPrintTheirTextAndLeaveTheTerminalAlone) {
             EXPECT_EQ(text.rfind("Usage: QUENDRAL.EXE [--help | --version]\n", 0), 0u) << text;
             for (const char* part : {"demo's\ndirectory", "80x25", "80x24", "PG UP", "ESC", "Exit status:", "255"})
                 EXPECT_NE(text.find(part), std::string::npos) << part;
-            std::set<std::string> expected = {
-                "ULTRASND", "NO_COLOR", "ESCDELAY", "QUENDRAL_DOSBOX", "QUENDRAL_DOSBOX_OFF", "QUENDRAL_DOSBOX_KEEP"};
+            std::set<std::string> expected = {"ULTRASND",
+                                              "NO_COLOR",
+                                              "QUENDRAL_TERMINAL_COLOURS",
+                                              "ESCDELAY",
+                                              "QUENDRAL_DOSBOX",
+                                              "QUENDRAL_DOSBOX_OFF",
+                                              "QUENDRAL_DOSBOX_KEEP"};
             EXPECT_EQ(HelpVariables(text), expected);
         } else {
             EXPECT_EQ(text, version);

@@ -189,7 +189,7 @@ TEST(TerminalFit, KeysAtTheSizeNoticeAreNotActedOn) {
 // its exact colours, the black around the field included, on every colour
 // terminal.
 TEST(TerminalFit, PlainTextInTheTerminalsOwnColours) {
-    for (const char* type : {"xterm-256color", "xterm", "screen", "linux"}) {
+    for (const char* type : {"xterm-256color", "xterm-direct", "xterm", "screen", "linux"}) {
         SCOPED_TRACE(type);
         DemoDirectory demo(Launcher, Player);
         TerminalSession term;

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "cp437.h"
+#include "palette.h"
 
 // PC colour to curses colour: bits 0 and 2 swapped.
 short CursesColour(Byte pcColour) {
@@ -26,9 +27,8 @@ CellLook LookOfAttribute(Byte attribute, ColourDepth depth) {
         look.bold = bright && !look.reverse;
         return look;
     }
-    look.background = CursesColour(background);
-    look.foreground = CursesColour(foreground & 7);
-    if (bright && depth == Colour16) look.foreground = static_cast<short>(look.foreground + 8);
+    look.background = TerminalColourAt(depth, background);
+    look.foreground = TerminalColourAt(depth, foreground);
     look.bold = bright && depth == Colour8;
     return look;
 }

@@ -21,6 +21,7 @@
 #include <term.h>
 #include <unistd.h>
 
+#include "palette.h"
 #include "terminal_maps.h"
 #include "text_screen.h"
 #include "tty.h"
@@ -42,8 +43,11 @@ static int CursorApplied = -1;           // what curs_set was last told; -1 not 
 static bool LookReady[256];
 static attr_t LookAttributes[256];
 static short LookPair[256];
-static short PairOfColours[16 * 8];  // by foreground * 8 + background; 0 = not made yet
-static short NextPair = 1;
+// The colour pairs made, by their terminal colours (tty/palette.h): pair
+// number i + 1 is PairColours[i]. An attribute byte has at most 16 x 8
+// colour combinations.
+static int PairColours[16 * 8][2];
+static short PairsMade;
 
 // True when the terminal description has the string capability.
 static bool HasString(const char* capability) {
@@ -72,11 +76,17 @@ static const char* CheckTerminal() {
     return nullptr;
 }
 
-// The colour pair for curses colours `foreground` on `background`; 0 when
-// the terminal has no pair left.
-static short PairFor(short foreground, short background) {
-    short& pair = PairOfColours[foreground * 8 + background];
-    if (pair == 0 && NextPair < COLOR_PAIRS && init_pair(NextPair, foreground, background) == OK) pair = NextPair++;
+// The colour pair for terminal colours `foreground` on `background`; 0
+// when the terminal has no pair left.
+static short PairFor(int foreground, int background) {
+    for (short i = 0; i < PairsMade; ++i)
+        if (PairColours[i][0] == foreground && PairColours[i][1] == background) return static_cast<short>(i + 1);
+    const short most = sizeof PairColours / sizeof PairColours[0];
+    short pair = static_cast<short>(PairsMade + 1);
+    if (PairsMade == most || pair >= COLOR_PAIRS || init_extended_pair(pair, foreground, background) != OK) return 0;
+    PairColours[PairsMade][0] = foreground;
+    PairColours[PairsMade][1] = background;
+    ++PairsMade;
     return pair;
 }
 
@@ -195,10 +205,12 @@ const char* StartScreen() {
     scrollok(stdscr, FALSE);
     if (getenv("ESCDELAY") == nullptr) set_escdelay(50);
     for (size_t i = 0; i < KeySequenceCount; ++i) define_key(KeySequences[i].bytes, KeySequences[i].key);
-    const char* noColour = getenv("NO_COLOR");
-    Depth = ColourNone;
-    if (has_colors() && (noColour == nullptr || *noColour == 0) && start_color() == OK) {
-        Depth = COLORS >= 16 ? Colour16 : Colour8;
+    // The palette follows the description's colours (and the user's wishes);
+    // curses colours are started only when there are some to use.
+    ChoosePalette();
+    Depth = PaletteDepth();
+    if (Depth != ColourNone && (!has_colors() || start_color() != OK)) Depth = ColourNone;
+    if (Depth != ColourNone) {
         // Pair 0 becomes the terminal's default colours, for plain text
         // (where that fails, plain text is light grey on black like the rest).
         DefaultColours = use_default_colors() == OK;
