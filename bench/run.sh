@@ -5,7 +5,7 @@
 #   bench/run.sh --runs 9 --dump /tmp/render-logs
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/install-deps.sh dialog whiptail
+tools/install-deps.sh libvterm-dev libgtest-dev ncurses-term dialog whiptail
 build=${BUILD_DIR:-build-bench}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$(nproc)" --target render_bench >/dev/null

@@ -1,8 +1,11 @@
 // The stand-in player of the sample demo directory, under the player's name
-// "QUENDRAL.00H". It shows what the launcher handed it, its command line
-// and the lines of the response file named after the "@", and returns after
-// a key or a few seconds. It leaves the terminal as it found it: the modes
-// it changes to read one key are put back on every way out.
+// "QUENDRAL.00H". It shows what the launcher handed it, its command tail
+// (the arguments joined by blanks, as MS-DOS hands a program its tail) and
+// the lines of the response file named after a leading "@", in the same
+// lines as the MS-DOS stand-in, and returns after one key or a few seconds.
+// Keys typed beyond the first stay waiting, as in the PC's keyboard buffer.
+// It leaves the terminal as it found it: the modes it changes to read a key
+// are put back on every way out.
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
@@ -47,8 +50,42 @@ void ShowResponseFile(const char* name) {
     }
 }
 
-// Waits up to `seconds` for a key and takes it whole (an arrow key's
-// sequence too, so nothing is left for the launcher to find).
+// True when another byte arrives within `ms` milliseconds.
+bool ByteFollows(int ms) {
+    pollfd in{0, POLLIN, 0};
+    return poll(&in, 1, ms) == 1;
+}
+
+// Reads one byte; false when there is none.
+bool ReadByte(unsigned char& byte) { return read(0, &byte, 1) == 1; }
+
+// Takes one key and no more: a plain character (all bytes of its UTF-8
+// form), or a key's escape sequence whole (ESC [ parameters and final byte,
+// ESC O and one byte, or ESC and one key for an Alt chord).
+void TakeOneKey() {
+    unsigned char byte = 0;
+    if (!ReadByte(byte)) return;
+    const int sequenceGapMs = 20;  // the rest of a key's bytes come at once
+    if (byte == 0x1B) {
+        if (!ByteFollows(sequenceGapMs) || !ReadByte(byte)) return;
+        if (byte == 'O') {
+            if (ByteFollows(sequenceGapMs)) ReadByte(byte);
+        } else if (byte == '[') {
+            // Parameters up to the final byte; the Linux console's ESC [ [ A too.
+            int read = 0;
+            while (ByteFollows(sequenceGapMs) && ReadByte(byte)) {
+                ++read;
+                if (byte >= 0x40 && byte <= 0x7E && !(read == 1 && byte == '[')) break;
+            }
+        }
+        return;
+    }
+    int continuation = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
+    while (continuation-- > 0 && ByteFollows(sequenceGapMs) && ReadByte(byte)) {
+    }
+}
+
+// Waits up to `seconds` for a key and takes it.
 void WaitForKeyOrTimeout(int seconds) {
     if (tcgetattr(0, &savedModes) != 0) {
         sleep(static_cast<unsigned>(seconds));
@@ -60,13 +97,9 @@ void WaitForKeyOrTimeout(int seconds) {
     keyModes.c_cc[VMIN] = 1;
     keyModes.c_cc[VTIME] = 0;
     modesChanged = 1;
+    // TCSANOW keeps what was typed before: a key already waiting is taken at once.
     tcsetattr(0, TCSANOW, &keyModes);
-    pollfd in{0, POLLIN, 0};
-    if (poll(&in, 1, seconds * 1000) == 1) {
-        char bytes[32];
-        usleep(20000);  // the rest of a key's sequence
-        (void)!read(0, bytes, sizeof bytes);
-    }
+    if (ByteFollows(seconds * 1000)) TakeOneKey();
     RestoreModes();
 }
 
@@ -74,15 +107,11 @@ void WaitForKeyOrTimeout(int seconds) {
 
 int main(int argc, char** argv) {
     std::printf("QUENDRAL.00H: stand-in player of the sample demo directory.\n");
-    std::printf("Command line:");
-    for (int i = 1; i < argc; ++i) std::printf(" %s", argv[i]);
-    std::printf("\n");
-    const char* responseName = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        if (argv[i][0] == '@') responseName = argv[i] + 1;
-    }
-    if (responseName) {
-        ShowResponseFile(responseName);
+    std::string tail;
+    for (int i = 1; i < argc; ++i) tail += std::string(i > 1 ? " " : "") + argv[i];
+    std::printf("Command tail: \"%s\"\n", tail.c_str());
+    if (!tail.empty() && tail[0] == '@') {
+        ShowResponseFile(tail.c_str() + 1);
     } else {
         std::printf("No response file was named.\n");
     }

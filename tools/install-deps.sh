@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when missing,
-# saying which ones and showing the installer's progress.
+# Installs, when missing, the Debian packages the program needs to build
+# (compiler, CMake, Ninja, pkg-config, ncurses) and any named as arguments,
+# saying which ones and showing the installer's progress. The test tools are
+# named by tools/test.sh, which alone installs them.
 set -euo pipefail
-packages=(g++ cmake ninja-build pkg-config libncurses-dev libvterm-dev libgtest-dev "$@")
+packages=(g++ cmake ninja-build pkg-config libncurses-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

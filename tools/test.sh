@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a normal build, a build under AddressSanitizer
 # and UndefinedBehaviorSanitizer, the 16-bit freestanding check, the format
-# check and short fuzzing runs.
+# check and short fuzzing runs. Installs the packages they need when missing:
+# those of the program and the test tools (GoogleTest, libvterm, the
+# terminal descriptions beyond the basic ones, DOSBox, clang, ...).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,7 +11,7 @@ jobs=$(nproc)
 step() { printf '\n==== %s\n' "$*"; }
 
 step "packages"
-tools/install-deps.sh g++-multilib dosbox clang libclang-rt-14-dev clang-format faketime util-linux
+tools/install-deps.sh libvterm-dev libgtest-dev ncurses-term g++-multilib dosbox clang libclang-rt-14-dev clang-format faketime util-linux
 echo "packages: all installed"
 
 step "normal build"

@@ -2,14 +2,10 @@
 // memory at the BIOS cursor in the current colours, the whole screen scrolls
 // through the BIOS, the bell goes through the BIOS teletype. Nothing passes
 // through the standard output handle, so redirection captures nothing.
-// Also the setup screen's cells, the cursor and the video mode.
+// Also the video mode.
+#include "console_colours.h"
 #include "console_line.h"
 #include "dos_platform.h"
-
-const uint16_t BiosData = 0x40;
-const uint16_t ColourText = 0xB800;
-
-static Byte CurrentColours = 0x07;
 
 // Where the console writes: the active page of the current text mode.
 struct ConsolePage {
@@ -39,7 +35,7 @@ static void FindConsolePage(ConsolePage& p) {
 }
 
 // Moves the BIOS cursor of `page`.
-static void PlaceCursor(Byte page, Byte column, Byte row) {
+void PlaceCursor(Byte page, Byte column, Byte row) {
     DosRegisters r = RegistersWithAx(0x0200);
     r.bx = static_cast<uint32_t>(page) << 8;
     r.dx = (static_cast<uint32_t>(row) << 8) | column;
@@ -49,7 +45,7 @@ static void PlaceCursor(Byte page, Byte column, Byte row) {
 // Scrolls the active page up by `lines` (0: blanks it), new lines in the current colours.
 static void ScrollUp(Byte lines, Byte columns, Byte rows) {
     DosRegisters r = RegistersWithAx(0x0600u | lines);
-    r.bx = static_cast<uint32_t>(CurrentColours) << 8;
+    r.bx = static_cast<uint32_t>(CurrentAttribute) << 8;
     r.cx = 0;
     r.dx = (static_cast<uint32_t>(rows - 1) << 8) | static_cast<Byte>(columns - 1);
     CallVideo(r);
@@ -78,7 +74,7 @@ static void PutConsoleChar(ConsolePage& p, Byte character) {
         break;
     default:
         FarWrite16(p.segment, static_cast<uint16_t>(p.start + (p.row * p.columns + p.column) * 2),
-                   static_cast<uint16_t>(character | (CurrentColours << 8)));
+                   static_cast<uint16_t>(character | (CurrentAttribute << 8)));
         if (++p.column < p.columns) return;
         p.column = 0;
         break;
@@ -90,7 +86,7 @@ static void PutConsoleChar(ConsolePage& p, Byte character) {
 }
 
 // Writes the bytes at the cursor and leaves the cursor behind them.
-static void WriteConsoleBytes(const Byte* text, Word length) {
+void WriteConsoleBytes(const Byte* text, Word length) {
     CheckBreak();
     ConsolePage p;
     FindConsolePage(p);
@@ -118,20 +114,12 @@ void EchoConsoleBytes(const Byte* bytes, Word count) { WriteConsoleBytes(bytes, 
 // Reads and drops a line from the BIOS keyboard, echoing it at the cursor.
 void ConsoleReadLine() { EditConsoleLine(); }
 
-// Sets bits 0-3 of the current colours and clears blink.
-void SetTextColor(Byte color) { CurrentColours = static_cast<Byte>((CurrentColours & 0x70) | (color & 0x0F)); }
-
-// Sets bits 4-6 of the current colours.
-void SetTextBackground(Byte color) {
-    CurrentColours = static_cast<Byte>((CurrentColours & 0x8F) | ((color & 0x07) << 4));
-}
-
 // Takes the current colours from the cell under the cursor, blink cleared.
 void TakeColoursAtCursor() {
     DosRegisters r = RegistersWithAx(0x0800);
     r.bx = static_cast<uint32_t>(FarRead8(BiosData, 0x62) & 7) << 8;
     CallVideo(r);
-    CurrentColours = static_cast<Byte>((r.ax >> 8) & 0x7F);
+    CurrentAttribute = static_cast<Byte>((r.ax >> 8) & 0x7F);
 }
 
 // Blanks the page through the BIOS in the current colours; cursor to the top left.
@@ -154,31 +142,4 @@ void EnsureTextMode() {
     CallVideo(r);
     Byte mode = static_cast<Byte>(r.ax & 0x7F);
     if (mode > 3 && mode != 7) SetTextMode3();
-}
-
-// One character and attribute into the colour text memory.
-void WriteScreenCell(Word index, Byte character, Byte attribute) {
-    if (index >= ScreenCellCount) return;
-    FarWrite16(ColourText, static_cast<uint16_t>(index * 2), static_cast<uint16_t>(character | (attribute << 8)));
-}
-
-// The cursor's scan lines through the BIOS; a start below the end hides it.
-void SetCursorShape(Byte startLine, Byte endLine) {
-    DosRegisters r = RegistersWithAx(0x0100);
-    r.cx = (static_cast<uint32_t>(startLine) << 8) | endLine;
-    CallVideo(r);
-}
-
-// Moves the cursor of the active page.
-void SetCursorPosition(Byte column, Byte row) { PlaceCursor(FarRead8(BiosData, 0x62) & 7, column, row); }
-
-// Ctrl-Break: the typed keys go, "^C" and a line end are written at the
-// cursor, and the program ends with exit code 255.
-void CheckBreak() {
-    if (!BreakPending) return;
-    BreakPending = 0;
-    DiscardTypedKeys();
-    static const Byte Caret[4] = {'^', 'C', 13, 10};
-    WriteConsoleBytes(Caret, 4);
-    EndProgram(255);
 }

@@ -24,6 +24,10 @@ extern "C" void InvalidOpcodeTrap();
 extern "C" void ProcessorTrial();
 extern "C" Word ReadMachineStatusWord();
 
+// Display memory and the BIOS data area.
+const uint16_t BiosData = 0x40;
+const uint16_t ColourText = 0xB800;
+
 // Start-up of the console (console.cpp): mode 3 unless a text mode is on,
 // and the current colours from the cell under the cursor.
 void EnsureTextMode();
@@ -33,7 +37,12 @@ void TakeColoursAtCursor();
 void InstallHandlers();
 void RestoreHandlers();
 
-// Ends with "^C" and exit code 255 when a Ctrl-Break has been seen.
+// Console bytes at the cursor, the cursor left behind them (console.cpp).
+void WriteConsoleBytes(const Byte* text, Word length);
+// Moves the BIOS cursor of a display page.
+void PlaceCursor(Byte page, Byte column, Byte row);
+
+// Ends with "^C" and exit code 255 when a Ctrl-Break has been seen (ending.cpp).
 void CheckBreak();
 
 // Empties the BIOS keyboard buffer.

@@ -16,11 +16,17 @@ include_guard(GLOBAL)
 
 enable_language(ASM)
 
+# The warnings of every DOS target, in this one place (assembly takes none).
+if(NOT TARGET dos_warnings)
+  add_library(dos_warnings INTERFACE)
+  target_compile_options(dos_warnings INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wpedantic>)
+endif()
+
 if(NOT TARGET dos_runtime)
   add_library(dos_runtime OBJECT
-    ${CMAKE_CURRENT_LIST_DIR}/start.S ${CMAKE_CURRENT_LIST_DIR}/exec.S ${CMAKE_CURRENT_LIST_DIR}/runtime.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/start.S ${CMAKE_CURRENT_LIST_DIR}/exec.S ${CMAKE_CURRENT_LIST_DIR}/exec_block.cpp ${CMAKE_CURRENT_LIST_DIR}/runtime.cpp)
   target_include_directories(dos_runtime PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-  target_compile_options(dos_runtime PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wpedantic>)
+  target_link_libraries(dos_runtime PRIVATE dos_warnings)
 endif()
 
 # Links the ELF program `target` and makes the flat image `image` from it.
@@ -37,6 +43,6 @@ endfunction()
 
 function(add_dos_program target output_name)
   add_executable(${target} ${ARGN})
-  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wpedantic>)
+  target_link_libraries(${target} PRIVATE dos_warnings)
   dos_flat_image(${target} ${CMAKE_CURRENT_BINARY_DIR}/${output_name})
 endfunction()

@@ -2,8 +2,7 @@
 // lines read from standard input; while the screen is up, characters at the
 // cursor in the current colours on the cell buffer. The text written since
 // the screen was last cleared is kept, to be printed again at the end once
-// the terminal is given back. Ctrl-C is acted on here.
-#include <curses.h>
+// the terminal is given back. Ctrl-C is acted on before every write and read.
 #include <errno.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -11,10 +10,11 @@
 #include <unistd.h>
 
 #include "console_line.h"
-#include "posix_files.h"
-#include "terminal.h"
+#include "linux_platform.h"
+#include "posix_platform.h"
 #include "terminal_maps.h"
 #include "text_screen.h"
+#include "tty.h"
 
 extern "C" char __executable_start;  // start of the program's image, from the linker
 
@@ -24,23 +24,8 @@ static Byte Tail[2048];
 static Word TailLength;
 
 // The place of a call, as an offset into the program image.
-static uintptr_t CallerPlace(void* address) {
+uintptr_t CallerPlace(void* address) {
     return reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(&__executable_start);
-}
-
-// Writes all of `text`; false with errno set when the output failed.
-static bool WriteAll(int fd, const char* text, size_t length) {
-    while (length > 0) {
-        ssize_t n = write(fd, text, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        text += n;
-        length -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 // Console bytes as plain text on standard output, a piece at a time;
@@ -76,7 +61,7 @@ static void KeepInTail(Byte character) {
 // One console character onto the setup screen.
 static void WriteOnScreen(Byte character) {
     KeepInTail(character);
-    if (WriteConsoleCell(character)) beep();
+    if (WriteConsoleCell(character)) RingBell();
 }
 
 // Console bytes to the screen while it is up, else to standard output.
@@ -114,8 +99,12 @@ void SetConsoleCheck(bool on) { ConsoleCheck = on; }
 // input counts as ENTER.
 static void ReadPlainLine(uintptr_t place) {
     if (InputIsTerminal && OutputIsTerminal && TerminalEchoes()) {
-        int error = ReadEditedLine();
-        if (error != 0 && ConsoleCheck) RuntimeError(StatusForErrno(error), place);
+        int result = ReadEditedLine();
+        if (result == LineBroken) {
+            BreakEchoed = 0;  // no echo was on: the "^C" is ours to write
+            CheckBreak();
+        }
+        if (result != LineRead && ConsoleCheck) RuntimeError(StatusForErrno(result), place);
         return;
     }
     bool newline = false;
@@ -123,7 +112,7 @@ static void ReadPlainLine(uintptr_t place) {
     BlockWaitSignals(previous);
     for (;;) {
         CheckBreak();
-        WaitForInput(previous);
+        WaitForInput(previous);  // before the setup screen: the read meets the end
         CheckBreak();
         Byte byte;
         ssize_t n = read(STDIN_FILENO, &byte, 1);
@@ -161,14 +150,6 @@ void ConsoleReadLine() {
     EditConsoleLine();
 }
 
-// Sets bits 0-3 of the current colours and clears blink.
-void SetTextColor(Byte color) { CurrentAttribute = static_cast<Byte>((CurrentAttribute & 0x70) | (color & 0x0F)); }
-
-// Sets bits 4-6 of the current colours.
-void SetTextBackground(Byte color) {
-    CurrentAttribute = static_cast<Byte>((CurrentAttribute & 0x8F) | ((color & 0x07) << 4));
-}
-
 // Blanks the field in the current colours; the console text starts afresh.
 void ClearScreen() {
     ClearCells(CurrentAttribute);
@@ -188,33 +169,14 @@ void PrintConsoleTail() {
     TailLength = 0;
 }
 
-// Ctrl-C: the typed-ahead keys go, "^C" and a line end are written, and
-// the program ends with 255.
-[[noreturn]] static void EndWithBreak() {
-    BreakPending = 0;
-    DiscardTypedKeys();
-    if (TerminalTaken) {
-        for (const char* p = "^C\r\n"; *p; ++p) WriteOnScreen(static_cast<Byte>(*p));
-        EndProgram(255);
+// Takes over the terminal on the first call; blanks the field and shows the cursor.
+void SetTextMode3() {
+    if (!ScreenStarted) {
+        const char* refusal = StartScreen();
+        if (refusal != nullptr) RefuseTerminal(refusal);
     }
-    // In cooked mode the terminal has already shown "^C" itself.
-    const char* text = BreakWasEchoed() ? "\n" : "^C\n";
-    WriteAll(STDOUT_FILENO, text, strlen(text));
-    exit(255);
-}
-
-// Acts on a Ctrl-C seen since the last check.
-void CheckBreak() {
-    if (BreakPending) EndWithBreak();
-}
-
-// Gives the terminal back, reports the failure on standard error and ends.
-void RuntimeError(Word status, uintptr_t place) {
-    RestoreTerminal();
-    char text[64];
-    FormatRuntimeError(status, place, text, sizeof text - 1);
-    size_t length = strlen(text);
-    text[length++] = '\n';
-    WriteAll(STDERR_FILENO, text, length);
-    exit(status & 0xFF);
+    ClearCells(PlainAttribute);
+    ClearConsoleTail();
+    ShowPlainText();
+    WantCursor(true);
 }

@@ -1,5 +1,5 @@
-// Start-up and end, pauses, the clock, the environment, child programs and
-// the processor answers of the terminal platform.
+// Start-up, pauses, the clock, the environment and the processor answers
+// of the terminal platform.
 #include <errno.h>
 #include <locale.h>
 #include <stdlib.h>
@@ -7,28 +7,30 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "posix_files.h"
-#include "terminal.h"
+#include "command_line.h"
+#include "linux_platform.h"
+#include "tty.h"
 
 static InterruptVector Vectors[256];
 
-// The exit path every end takes, also for an exit() from elsewhere.
-static void RestoreAtExit() { RestoreTerminal(); }
+// The program's arguments. The launcher's main takes none; the C library
+// hands them to every initialiser in .init_array, which runs before main.
+static int ArgumentCount;
+static const char* const* Arguments;
+static void KeepArguments(int argumentCount, char** arguments, char**) {
+    ArgumentCount = argumentCount;
+    Arguments = arguments;
+}
+[[gnu::section(".init_array"), gnu::used]] static void (*const KeepArgumentsAtStart)(int, char**,
+                                                                                     char**) = KeepArguments;
 
-// Takes the locale, installs the signal watch and the restore at exit.
+// Answers --help and --version (and ends); otherwise takes the locale,
+// installs the signal watch and the one exit hook.
 void StartPlatform() {
+    AnswerCommandLine(ArgumentCount, Arguments);
     setlocale(LC_ALL, "");
     InstallSignalWatch();
-    atexit(RestoreAtExit);
-}
-
-// Shows the screen, gives the terminal back, repeats the console text and exits.
-void EndProgram(Byte code) {
-    PushScreen();
-    bool screenShown = TerminalTaken;
-    RestoreTerminal();
-    if (screenShown) ShowConsoleTailAfterEnd();
-    exit(code);
+    PrepareEnding();
 }
 
 // Shows the screen and sleeps.

@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-#include "posix_files.h"
+#include "posix_platform.h"
 
 // Opens an existing file for reading, found by name regardless of letter case.
 static Word OpenForReading(const ShortString& name, int16_t& handle) {
@@ -57,16 +57,25 @@ Word OpenFileHandle(const ShortString& name, Byte mode, int16_t& handle) {
     return mode == FileWriting ? CreateForWriting(name, handle) : OpenForReading(name, handle);
 }
 
-// A short write is retried; one that writes nothing is a failure.
-Word WriteFileHandle(int16_t handle, const Byte* bytes, Word count) {
-    Word done = 0;
-    while (done < count) {
-        ssize_t n = write(handle, bytes + done, count - done);
+bool WriteAll(int fd, const void* bytes, size_t length) {
+    const char* at = static_cast<const char*>(bytes);
+    while (length > 0) {
+        ssize_t n = write(fd, at, length);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return n < 0 ? StatusForErrno(errno) : IoDiskWriteError;
-        done = static_cast<Word>(done + n);
+        if (n <= 0) {
+            if (n == 0) errno = 0;
+            return false;
+        }
+        at += n;
+        length -= static_cast<size_t>(n);
     }
-    return 0;
+    return true;
+}
+
+// A write of nothing counts as a full disk.
+Word WriteFileHandle(int16_t handle, const Byte* bytes, Word count) {
+    if (WriteAll(handle, bytes, count)) return 0;
+    return errno != 0 ? StatusForErrno(errno) : IoDiskWriteError;
 }
 
 // An interrupted close has closed the descriptor all the same.

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "posix_files.h"
+#include "posix_platform.h"
 
 static bool SameIgnoringCase(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b) {

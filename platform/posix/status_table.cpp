@@ -1,7 +1,7 @@
 // System error numbers as the status numbers of the file operations.
 #include <cerrno>
 
-#include "posix_files.h"
+#include "posix_platform.h"
 
 namespace {
 struct StatusEntry {

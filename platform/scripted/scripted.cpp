@@ -1,11 +1,10 @@
 // Scripted platform: every operation of platform.h over in-memory state.
-#include "scripted.h"
-
 #include <cstdlib>
 #include <deque>
 #include <map>
 
 #include "console_line.h"
+#include "scripted_platform.h"
 
 namespace {
 struct ScriptState {
@@ -144,10 +143,6 @@ void ConsoleReadLine() {
     EditConsoleLine();
 }
 
-void SetTextColor(Byte color) { CurrentAttribute = static_cast<Byte>((CurrentAttribute & 0x70) | (color & 0x0F)); }
-void SetTextBackground(Byte color) {
-    CurrentAttribute = static_cast<Byte>((CurrentAttribute & 0x8F) | ((color & 0x07) << 4));
-}
 void ClearScreen() { ClearCells(CurrentAttribute); }
 
 void SetTextMode3() {

@@ -154,15 +154,17 @@ TEST(SetupScreenTerminals, WindowSizesShowTheNoticeOrTheCentredField) {
     struct Step {
         int rows;
         int columns;
-        const char* notice;  // nullptr: the field is shown
+        std::vector<std::string> notice;  // empty: the field is shown
     } steps[] = {
-        {23, 80, "Needs 80x24, window is 80x23: enlarge it (ESC leaves)"},
-        {25, 80, nullptr},
-        {30, 100, nullptr},
-        {25, 79, "Needs 80x24, window is 79x25: enlarge it (ESC leaves)"},
-        {20, 60, "Needs 80x24, window is 60x20: enlarge it (ESC leaves)"},
-        {25, 80, nullptr},
-        {23, 80, "Needs 80x24, window is 80x23: enlarge it (ESC leaves)"},
+        {23, 80, {"Needs 80x24, window is 80x23: enlarge it (ESC leaves)"}},
+        {25, 80, {}},
+        {30, 100, {}},
+        {25, 79, {"Needs 80x24, window is 79x25: enlarge it (ESC leaves)"}},
+        {20, 60, {"Needs 80x24, window is 60x20: enlarge it (ESC leaves)"}},
+        {8, 30, {"Needs 80x24, window is 30x8:", "enlarge it (ESC leaves)"}},
+        {3, 20, {"Needs 80x24, window", "is 20x3: enlarge it", "(ESC leaves)"}},
+        {25, 80, {}},
+        {23, 80, {"Needs 80x24, window is 80x23: enlarge it (ESC leaves)"}},
     };
     const std::string field = Picture(SoundCardBox);
     DemoDirectory demo(Launcher, Player);
@@ -176,17 +178,26 @@ TEST(SetupScreenTerminals, WindowSizesShowTheNoticeOrTheCentredField) {
         SCOPED_TRACE(std::to_string(step.columns) + "x" + std::to_string(step.rows));
         if (!first) term.Resize(step.rows, step.columns);
         first = false;
-        if (step.notice) {
-            ASSERT_TRUE(term.WaitFor(step.notice));
+        if (!step.notice.empty()) {
+            ASSERT_TRUE(term.WaitFor(step.notice.back()));
             ASSERT_TRUE(term.WaitQuiet());
-            // One line, centred both ways, in plain light grey on black.
-            std::optional<CursorPosition> at = term.Find(step.notice);
-            ASSERT_TRUE(at.has_value());
-            int length = static_cast<int>(std::string(step.notice).size());
-            EXPECT_LE(std::abs(at->column - (step.columns - length - at->column)), 1) << term.Dump();
-            EXPECT_LE(std::abs(at->row - (step.rows - 1 - at->row)), 1) << term.Dump();
+            // Its lines one under the other, each centred across, the block
+            // centred down, in plain light grey on black; nothing else shown.
+            const int lines = static_cast<int>(step.notice.size());
+            std::optional<CursorPosition> at = term.Find(step.notice.front());
+            ASSERT_TRUE(at.has_value()) << term.Dump();
+            EXPECT_LE(std::abs(at->row - (step.rows - lines - at->row)), 1) << term.Dump();
             for (int row = 0; row < step.rows; ++row) {
-                if (row != at->row) {
+                int line = row - at->row;
+                if (line >= 0 && line < lines) {
+                    const std::string& text = step.notice[static_cast<size_t>(line)];
+                    int length = static_cast<int>(text.size());
+                    size_t found = term.RowText(row).find(text);
+                    ASSERT_NE(found, std::string::npos) << term.Dump();
+                    int column = static_cast<int>(found);
+                    EXPECT_EQ(term.RowText(row), std::string(static_cast<size_t>(column), ' ') + text) << term.Dump();
+                    EXPECT_LE(std::abs(column - (step.columns - length - column)), 1) << term.Dump();
+                } else {
                     EXPECT_EQ(term.RowText(row), "") << "row " << row;
                 }
                 for (int column = 0; column < step.columns; ++column) {

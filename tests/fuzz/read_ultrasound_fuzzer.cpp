@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "scripted.h"
+#include "scripted_platform.h"
 #include "setup.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cp437.h"
-#include "scripted.h"
+#include "scripted_platform.h"
 
 #ifndef QUENDRAL_TESTS_DIR
 #error "QUENDRAL_TESTS_DIR must name the tests directory"

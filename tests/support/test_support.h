@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "scripted.h"
+#include "scripted_platform.h"
 
 // Runs `phase` until it returns (-1) or ends the program (its exit code).
 int RunToEnd(const std::function<void()>& phase);

@@ -1,11 +1,15 @@
-// State and procedures shared by the files of the Linux terminal platform.
+// The terminal mechanics under the Linux platform: curses, the terminal's
+// modes, signals, key decoding and the curses screen. Nothing here calls
+// the platform files above it: a Ctrl-C is recorded in BreakPending and
+// reported to the caller, and a terminal that cannot be used is reported
+// as a reason; the platform decides how the program ends (ending.cpp).
 //
 // The terminal goes through three stages. Before the setup screen is first
 // shown, console output is plain lines on standard output and nothing of
-// the terminal's modes is changed. The first SetTextMode3 starts curses:
-// from then on the 80x25 cell buffer (text_screen.h) is the screen, drawn
-// centred in the window whenever the program is about to wait. While a
-// child program runs, the terminal is handed back in its normal modes.
+// the terminal's modes is changed. StartScreen starts curses: from then on
+// the 80x25 cell buffer (text_screen.h) is the screen, drawn centred in the
+// window whenever the program is about to wait. While a child program
+// runs, the terminal is handed back in its normal modes.
 #pragma once
 
 #include <signal.h>
@@ -14,7 +18,7 @@
 
 #include "platform.h"
 
-// Curses has been started by the first SetTextMode3.
+// Curses has been started by StartScreen.
 extern bool ScreenStarted;
 // Curses owns the terminal right now (not before start, during a child run
 // or after the end); read by the signal handlers.
@@ -48,19 +52,19 @@ void RestoreSignalsAfterChild();
 // Waits for the child: 0 with its wait status once it has ended, or the
 // termination or hang-up signal the launcher received first.
 int WaitForChild(pid_t child, int& status);
-// Gives the terminal back (the launcher's screen left, the modes found)
-// and dies of the signal.
-[[noreturn]] void EndBySignal(int number);
+// Gives the terminal back with the pre-built bytes (the launcher's screen
+// left, the modes found) and dies of the signal.
+[[noreturn]] void DieOfSignal(int number);
 // In the child before exec: the dispositions the launcher was started with.
 void ResetSignalsInChild();
 // Puts the terminal modes found at start-up back.
 void RestoreFoundModes();
 
-// ---- screen_terminal.cpp ----
+// ---- terminal_screen.cpp ----
 
-// Checks the terminal and starts curses; ends with exit code 1 when there is
-// no usable terminal.
-void StartScreen();
+// Checks the terminal and starts curses. Returns nullptr, or why the setup
+// screen cannot be shown on this terminal (nothing is changed then).
+const char* StartScreen();
 // Draws what changed in the cell buffer and places the cursor.
 void PushScreen();
 // Lays the field out again after a change of window size and repaints.
@@ -68,44 +72,49 @@ void RelayoutScreen();
 // Hands the terminal over to a child program, and takes it back.
 void HandOverTerminal();
 void TakeBackTerminal();
-// The field holds console text from now on (plain colours), until the next
-// direct cell write brings the setup screen's exact colours back.
+// The field holds console text from now on (plain colours), until
+// ShowSetupScreen brings the setup screen's exact colours back.
 void ShowPlainText();
+void ShowSetupScreen();
+// Whether the cursor is to be shown at the next push.
+void WantCursor(bool visible);
+// Sounds the terminal's bell.
+void RingBell();
 // True while the setup screen is up but the window is too small to show it
 // and the size notice stands in its place.
 bool SetupHiddenByNotice();
 // Gives the terminal back as found; safe to call more than once.
 void RestoreTerminal();
-// After the terminal is given back: the last screen's console text where
-// the user sees it at the prompt.
-void ShowConsoleTailAfterEnd();
+// After the terminal is given back: true when the last screen's console
+// text still stands on the terminal and the cursor has been put under it;
+// false when the user's own screen came back and the text must be printed.
+bool CursorPlacedUnderConsoleText();
 
-// ---- keyboard.cpp ----
+// ---- key_reader.cpp ----
 
 // Waiting for input without missing a signal: block Ctrl-C and window-size
 // signals, check for them, then wait with them let through. WaitForInput
-// returns when standard input has something or a signal came, and ends the
-// program as on a hang-up when the input is gone.
+// returns when standard input has something or a signal came; false when
+// the terminal is gone (hung up) while the screen is up.
 void BlockWaitSignals(sigset_t& previous);
 void UnblockWaitSignals(const sigset_t& previous);
-void WaitForInput(const sigset_t& previous);
+bool WaitForInput(const sigset_t& previous);
+// True when a key can be taken without waiting (fetching it if need be).
+bool KeyAvailable();
+// The next key byte; only after KeyAvailable said so.
+Byte TakeKey();
+// True when standard input has ended before the setup screen.
+bool InputAtEnd();
 // Empties the typed-ahead keys.
 void DiscardTypedKeys();
 
-// ---- line_input.cpp ----
+// ---- line_editor.cpp ----
+
+// What ReadEditedLine reports besides an error number.
+const int LineRead = 0;
+const int LineBroken = -1;  // Ctrl-C: the modes found are back, nothing echoed it
 
 // A console line from a terminal that echoes, before the setup screen:
-// echoed and edited here, special keys dropped. Returns 0, or the error
-// number of a failed read.
+// echoed and edited here, special keys dropped. Returns LineRead,
+// LineBroken, or the error number of a failed read.
 int ReadEditedLine();
-
-// ---- console.cpp ----
-
-// Ends with "^C" and exit code 255 when Ctrl-C was pressed.
-void CheckBreak();
-// Forgets the console text of the current screen.
-void ClearConsoleTail();
-// Ends with "Runtime error NNN at XXXX:XXXX." and `status` as exit code.
-[[noreturn]] void RuntimeError(Word status, uintptr_t place);
-// Writes the console text of the last screen as plain lines.
-void PrintConsoleTail();

@@ -21,9 +21,9 @@
 #include <term.h>
 #include <unistd.h>
 
-#include "terminal.h"
 #include "terminal_maps.h"
 #include "text_screen.h"
+#include "tty.h"
 
 bool ScreenStarted;
 
@@ -45,38 +45,31 @@ static short LookPair[256];
 static short PairOfColours[16 * 8];  // by foreground * 8 + background; 0 = not made yet
 static short NextPair = 1;
 
-// Ends with one line on standard error when the setup screen cannot be shown.
-[[noreturn]] static void RefuseTerminal(const char* reason) {
-    char text[200];
-    int length = snprintf(text, sizeof text, "QUENDRAL.EXE: needs an interactive terminal: %s\n", reason);
-    ssize_t ignored = write(STDERR_FILENO, text, static_cast<size_t>(length));
-    (void)ignored;
-    exit(1);
-}
-
 // True when the terminal description has the string capability.
 static bool HasString(const char* capability) {
     char* value = tigetstr(capability);
     return value != nullptr && value != reinterpret_cast<char*>(-1);
 }
 
-// Makes sure the terminal can hold the setup screen before curses touches it.
-static void CheckTerminal() {
-    if (!InputIsTerminal) RefuseTerminal("standard input is not a terminal");
-    if (!OutputIsTerminal) RefuseTerminal("standard output is not a terminal");
+// Makes sure the terminal can hold the setup screen before curses touches
+// it: nullptr, or why it cannot.
+static const char* CheckTerminal() {
+    if (!InputIsTerminal) return "standard input is not a terminal";
+    if (!OutputIsTerminal) return "standard output is not a terminal";
     const char* type = getenv("TERM");
-    if (type == nullptr || *type == 0) RefuseTerminal("TERM is not set");
+    if (type == nullptr || *type == 0) return "TERM is not set";
     int status = 0;
     if (setupterm(type, STDOUT_FILENO, &status) != OK) {
-        char reason[160];
-        snprintf(reason, sizeof reason, "the terminal type \"%.100s\" is not known", type);
-        RefuseTerminal(reason);
+        static char unknown[160];
+        snprintf(unknown, sizeof unknown, "the terminal type \"%.100s\" is not known", type);
+        return unknown;
     }
     bool addressable = HasString("cup");
     bool clearable = HasString("clear");
     del_curterm(cur_term);
-    if (!addressable) RefuseTerminal("the terminal cannot move the cursor");
-    if (!clearable) RefuseTerminal("the terminal cannot clear the screen");
+    if (!addressable) return "the terminal cannot move the cursor";
+    if (!clearable) return "the terminal cannot clear the screen";
+    return nullptr;
 }
 
 // The colour pair for curses colours `foreground` on `background`; 0 when
@@ -172,20 +165,24 @@ static void LayOut() {
     werase(stdscr);
     ShownValid = false;
     if (Field.fits) return;
-    char notice[80];
-    FormatSizeNotice(COLS, LINES, notice, sizeof notice);
-    int length = static_cast<int>(strlen(notice));
-    if (length > COLS) length = COLS;
-    mvwaddnstr(stdscr, LINES / 2, (COLS - length) / 2, notice, length);
+    SizeNotice notice;
+    LayOutSizeNotice(COLS, LINES, notice);
+    int top = (LINES - notice.count) / 2;
+    for (int line = 0; line < notice.count; ++line) {
+        int length = static_cast<int>(strlen(notice.text[line]));
+        mvwaddnstr(stdscr, top + line, (COLS - length) / 2, notice.text[line], length);
+    }
 }
 
-// Starts curses on standard input and output and sets its modes.
-void StartScreen() {
-    CheckTerminal();
+// Starts curses on standard input and output and sets its modes; nullptr,
+// or why the terminal cannot hold the setup screen.
+const char* StartScreen() {
+    const char* refusal = CheckTerminal();
+    if (refusal != nullptr) return refusal;
     // The window's real size, even where a stale LINES or COLUMNS is exported.
     use_tioctl(TRUE);
     Terminal = newterm(nullptr, stdout, stdin);
-    if (Terminal == nullptr) RefuseTerminal("the terminal cannot be set up");
+    if (Terminal == nullptr) return "the terminal cannot be set up";
     set_term(Terminal);
     ScreenStarted = true;
     TerminalTaken = 1;
@@ -208,6 +205,7 @@ void StartScreen() {
     }
     PrepareSignalRestore();
     LayOut();
+    return nullptr;
 }
 
 // Hands the changed cells to curses, places the cursor and updates the terminal.
@@ -302,52 +300,31 @@ void RestoreTerminal() {
     RestoreFoundModes();
 }
 
-// The console text of the last screen at the shell prompt: printed again
-// where the terminal's own screen came back (alternate screen left);
-// otherwise it is still on the screen, and the cursor goes under it, where
-// the console's cursor stood, for the prompt to follow.
-void ShowConsoleTailAfterEnd() {
+// The console text of the last screen at the shell prompt: where the
+// terminal's own screen came back (alternate screen left), or the size
+// notice stood in the field's place, it must be printed again; otherwise it
+// is still on the screen, and the cursor goes under it, where the console's
+// cursor stood, for the prompt to follow.
+bool CursorPlacedUnderConsoleText() {
     const char* enterScreen = tigetstr("smcup");
     bool screenCameBack = enterScreen != nullptr && enterScreen != reinterpret_cast<char*>(-1) && *enterScreen != 0;
-    if (screenCameBack || !Field.fits) {
-        PrintConsoleTail();
-        return;
-    }
+    if (screenCameBack || !Field.fits) return false;
     putp(tparm(cursor_address, CursorWindowRowOf(Field, CursorRow), 0));
     fflush(stdout);
-    ClearConsoleTail();
+    return true;
 }
 
 // The field holds console text from now on, until a cell is written directly.
 void ShowPlainText() { SetupShown = false; }
 
+// The field holds the setup screen, in its exact colours.
+void ShowSetupScreen() { SetupShown = true; }
+
+// The cursor's visibility at the next push.
+void WantCursor(bool visible) { CursorWanted = visible; }
+
+// The terminal's bell (or its flash, where it has no bell).
+void RingBell() { beep(); }
+
 // True while the setup screen is up but the size notice stands in its place.
 bool SetupHiddenByNotice() { return TerminalTaken && SetupShown && !Field.fits; }
-
-// ---- platform.h: text mode, cells and cursor ----
-
-// Takes over the terminal on the first call; blanks the field and shows the cursor.
-void SetTextMode3() {
-    if (!ScreenStarted) StartScreen();
-    ClearCells(PlainAttribute);
-    ClearConsoleTail();
-    ShowPlainText();
-    CursorWanted = true;
-}
-
-// Writes one cell of the buffer; shown at the next wait.
-void WriteScreenCell(Word index, Byte character, Byte attribute) {
-    if (index >= ScreenCellCount) return;
-    SetupShown = true;
-    ScreenCells[index * 2] = character;
-    ScreenCells[index * 2 + 1] = attribute;
-}
-
-// Hides the cursor when the start line is below the end line.
-void SetCursorShape(Byte startLine, Byte endLine) { CursorWanted = startLine <= endLine; }
-
-// Moves the cursor within the field.
-void SetCursorPosition(Byte column, Byte row) {
-    CursorColumn = column < ScreenColumns ? column : ScreenColumns - 1;
-    CursorRow = row < ScreenRows ? row : ScreenRows - 1;
-}

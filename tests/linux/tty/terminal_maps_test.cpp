@@ -171,12 +171,37 @@ TEST(FieldPlacement, WholeAndCentredOrWithoutRow23InTwentyFourRows) {
     }
 }
 
-TEST(Texts, SizeNoticeAndRuntimeError) {
+// The size notice on one line where it fits, wrapped at blanks in narrower
+// windows, in a shorter form where even that needs more rows than there
+// are, and cut only where the shortest form does not fit either.
+TEST(Texts, SizeNoticeFitsTheWindow) {
+    struct Case {
+        int width, height;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {80, 23, {"Needs 80x24, window is 80x23: enlarge it (ESC leaves)"}},
+        {132, 10, {"Needs 80x24, window is 132x10: enlarge it (ESC leaves)"}},
+        {53, 1, {"Needs 80x24, window is 53x1: enlarge it (ESC leaves)"}},
+        {30, 8, {"Needs 80x24, window is 30x8:", "enlarge it (ESC leaves)"}},
+        {20, 3, {"Needs 80x24, window", "is 20x3: enlarge it", "(ESC leaves)"}},
+        {40, 1, {"Needs 80x24, window is 40x1 (ESC leaves)"}},
+        {24, 1, {"Needs 80x24 (ESC leaves)"}},
+        {12, 2, {"Needs 80x24", "(ESC leaves)"}},
+        {17, 1, {"80x24, ESC leaves"}},
+        {10, 1, {"80x24, ESC"}},
+        {4, 3, {"80x2", "4,", "ESC"}},
+        {0, 5, {}},
+    };
+    for (const Case& c : cases) {
+        SizeNotice notice;
+        LayOutSizeNotice(c.width, c.height, notice);
+        std::vector<std::string> lines(notice.text, notice.text + notice.count);
+        EXPECT_EQ(lines, c.lines) << c.width << "x" << c.height;
+    }
+}
+
+TEST(Texts, RuntimeError) {
     char text[100];
-    FormatSizeNotice(80, 23, text, sizeof text);
-    EXPECT_STREQ(text, "Needs 80x24, window is 80x23: enlarge it (ESC leaves)");
-    FormatSizeNotice(132, 10, text, sizeof text);
-    EXPECT_STREQ(text, "Needs 80x24, window is 132x10: enlarge it (ESC leaves)");
     FormatRuntimeError(162, 0x1A2B3CUL, text, sizeof text);
     EXPECT_STREQ(text, "Runtime error 162 at 001A:2B3C.");
     FormatRuntimeError(5, 0xABCDEF0123UL, text, sizeof text);

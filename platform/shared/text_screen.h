@@ -3,12 +3,12 @@
 // screen in memory; the console writes into it at the cursor.
 #pragma once
 
+#include "console_colours.h"
 #include "platform.h"
 
 extern Byte ScreenCells[ScreenCellCount * 2];
 extern Byte CursorColumn;
 extern Byte CursorRow;
-extern Byte CurrentAttribute;  // the console's current colours
 
 // Every cell a space in `attribute`; cursor to the top left.
 void ClearCells(Byte attribute);

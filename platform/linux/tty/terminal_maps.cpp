@@ -200,10 +200,61 @@ int CursorWindowRowOf(const FieldPlacement& placement, int row) {
     return WindowRowOf(placement, row);
 }
 
-// The notice shown while the window is too small.
-void FormatSizeNotice(int width, int height, char* out, size_t size) {
-    snprintf(out, size, "Needs %dx%d, window is %dx%d: enlarge it (ESC leaves)", ScreenColumns, FieldMinimumRows, width,
-             height);
+// Wraps `text` (words between single blanks) into lines of at most `width`
+// characters, breaking a word only when it is wider than a line; stores at
+// most `maxLines` lines and returns how many the whole text needs.
+static int WrapText(const char* text, int width, SizeNotice& notice, int maxLines) {
+    int needed = 0;
+    auto emit = [&](const char* start, int length) {
+        if (needed < maxLines) {
+            memcpy(notice.text[needed], start, static_cast<size_t>(length));
+            notice.text[needed][length] = 0;
+        }
+        ++needed;
+    };
+    const char* lineStart = text;
+    int lineLength = 0;
+    const char* word = text;
+    while (*word != 0) {
+        int length = 0;
+        while (word[length] != 0 && word[length] != ' ') ++length;
+        const char* after = word[length] == ' ' ? word + length + 1 : word + length;
+        if (lineLength > 0 && lineLength + 1 + length <= width) {
+            lineLength += 1 + length;
+        } else {
+            if (lineLength > 0) emit(lineStart, lineLength);
+            while (length > width) {
+                emit(word, width);
+                word += width;
+                length -= width;
+            }
+            lineStart = word;
+            lineLength = length;
+        }
+        word = after;
+    }
+    if (lineLength > 0) emit(lineStart, lineLength);
+    return needed;
+}
+
+// The notice, in the longest form the window can show.
+void LayOutSizeNotice(int width, int height, SizeNotice& notice) {
+    notice.count = 0;
+    if (width <= 0 || height <= 0) return;
+    int lineWidth = width < SizeNoticeMaxWidth ? width : SizeNoticeMaxWidth;
+    int maxLines = height < SizeNoticeMaxLines ? height : SizeNoticeMaxLines;
+    char forms[4][96];  // room for any window size; WrapText fits the lines
+    snprintf(forms[0], sizeof forms[0], "Needs %dx%d, window is %dx%d: enlarge it (ESC leaves)", ScreenColumns,
+             FieldMinimumRows, width, height);
+    snprintf(forms[1], sizeof forms[1], "Needs %dx%d, window is %dx%d (ESC leaves)", ScreenColumns, FieldMinimumRows,
+             width, height);
+    snprintf(forms[2], sizeof forms[2], "Needs %dx%d (ESC leaves)", ScreenColumns, FieldMinimumRows);
+    snprintf(forms[3], sizeof forms[3], "%dx%d, ESC leaves", ScreenColumns, FieldMinimumRows);
+    for (const char* form : forms) {
+        int needed = WrapText(form, lineWidth, notice, maxLines);
+        notice.count = needed < maxLines ? needed : maxLines;
+        if (needed <= maxLines) return;
+    }
 }
 
 // The report of a failed console operation.

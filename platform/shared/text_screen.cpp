@@ -4,7 +4,6 @@
 Byte ScreenCells[ScreenCellCount * 2];
 Byte CursorColumn;
 Byte CursorRow;
-Byte CurrentAttribute = 0x07;
 
 static void BlankRow(Byte row, Byte attribute) {
     for (Word i = 0; i < ScreenColumns; ++i) {

@@ -15,35 +15,16 @@
 
 #include "dosbox_cards.h"
 #include "dosbox_config.h"
-#include "posix_files.h"
-#include "terminal.h"
+#include "posix_platform.h"
 #include "text_buffer.h"
 
 namespace {
 
-// The line kept for the user's own screen after the end; printed once. A
-// longer line is cut.
-char EndNote[PATH_MAX + 512];
-
-// Prints the kept line on standard error once the terminal is given back.
-void PrintEndNote() {
-    RestoreTerminal();
-    if (EndNote[0] == 0) return;
-    fprintf(stderr, "%s\n", EndNote);
-    EndNote[0] = 0;
-}
-
-// Keeps the first such line of the run for the end ("NAME is a DOS program,
-// and " followed by the parts), and shows the screen as it stands, as a
-// player run would have.
-void KeepEndNote(const char* name, const char* a, const char* b = "", const char* c = "", const char* d = "",
-                 const char* e = "") {
-    static bool registered = false;
-    PushScreen();
-    if (EndNote[0] != 0) return;
-    TextBuffer(EndNote).Add(name).Add(" is a DOS program, and ").Add(a).Add(b).Add(c).Add(d).Add(e);
-    if (!registered) atexit(PrintEndNote);
-    registered = true;
+// Says why the program cannot run ("NAME is a DOS program, and " followed
+// by the parts); a longer line is cut.
+void KeepEndNote(DosRoute& route, const char* name, const char* a, const char* b = "", const char* c = "",
+                 const char* d = "", const char* e = "") {
+    TextBuffer(route.endNote).Add(name).Add(" is a DOS program, and ").Add(a).Add(b).Add(c).Add(d).Add(e);
 }
 
 bool IsSet(const char* name) {
@@ -110,16 +91,11 @@ const char* TemporaryBase(const char* current) {
 bool WriteNewFile(const char* path, const void* bytes, size_t size) {
     int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return false;
-    const char* at = static_cast<const char*>(bytes);
-    while (size > 0) {
-        ssize_t written = write(fd, at, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            close(fd);
-            return false;
-        }
-        at += written;
-        size -= static_cast<size_t>(written);
+    if (!WriteAll(fd, bytes, size)) {
+        int error = errno;
+        close(fd);
+        errno = error;
+        return false;
     }
     return close(fd) == 0;
 }
@@ -167,7 +143,8 @@ bool MakePrivateDirectory(DosRoute& route, const char* name, const char* current
                           size_t runnerSize) {
     const char* base = TemporaryBase(current);
     if (!JoinPath(route.directory, base, "/quendral-dosbox-XXXXXX") || mkdtemp(route.directory) == nullptr) {
-        KeepEndNote(name, "DOSBox cannot start: no private directory could be made in ", base, ": ", strerror(errno));
+        KeepEndNote(route, name, "DOSBox cannot start: no private directory could be made in ", base, ": ",
+                    strerror(errno));
         route.directory[0] = 0;
         return false;
     }
@@ -176,7 +153,7 @@ bool MakePrivateDirectory(DosRoute& route, const char* name, const char* current
                 JoinPath(path, route.directory, "/d") && mkdir(path, 0700) == 0 &&
                 JoinPath(path, route.directory, "/d/RUN.COM") && WriteNewFile(path, runner, runnerSize);
     if (!made) {
-        KeepEndNote(name, "DOSBox cannot start: no files in ", route.directory, ": ", strerror(errno));
+        KeepEndNote(route, name, "DOSBox cannot start: no files in ", route.directory, ": ", strerror(errno));
         RemoveTree(route.directory);
         return false;
     }
@@ -213,13 +190,13 @@ bool PrepareDosRoute(const char* program, const char* name, const char* tail, Do
     const bool ownCommand = chosen != nullptr && chosen[0] != 0;
     if (!FindCommand(ownCommand ? chosen : "dosbox", route.file)) {
         if (ownCommand)
-            KeepEndNote(name, "QUENDRAL_DOSBOX names no program: ", chosen, ".");
+            KeepEndNote(route, name, "QUENDRAL_DOSBOX names no program: ", chosen, ".");
         else
-            KeepEndNote(name, "dosbox is not on PATH: install DOSBox.");
+            KeepEndNote(route, name, "dosbox is not on PATH: install DOSBox.");
         return false;
     }
     if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") && !IsSet("SDL_VIDEODRIVER")) {
-        KeepEndNote(name, "DOSBox needs DISPLAY or WAYLAND_DISPLAY.");
+        KeepEndNote(route, name, "DOSBox needs DISPLAY or WAYLAND_DISPLAY.");
         return false;
     }
 
@@ -233,7 +210,7 @@ bool PrepareDosRoute(const char* program, const char* name, const char* tail, Do
         runnerSize = FilledRunner(dosName, tail, runner, sizeof runner);
     }
     if (getcwd(current, sizeof current) == nullptr || runnerSize == 0) {
-        KeepEndNote(name, "its directory, name or tail cannot be handed to DOSBox.");
+        KeepEndNote(route, name, "its directory, name or tail cannot be handed to DOSBox.");
         return false;
     }
 
@@ -250,18 +227,18 @@ bool PrepareDosRoute(const char* program, const char* name, const char* tail, Do
     // an ULTRASND of some thousand characters; a longer one is refused.
     char configuration[3 * PATH_MAX];
     if (!DosboxConfiguration(sound.sections, route.directory, passed, configuration, sizeof configuration)) {
-        KeepEndNote(name, "DOSBox cannot start: ULTRASND is too long.");
+        KeepEndNote(route, name, "DOSBox cannot start: ULTRASND is too long.");
         RemoveTree(route.directory);
         return false;
     }
     if (!JoinPath(route.configuration, route.directory, "/dosbox.conf") ||
         !WriteNewFile(route.configuration, configuration, strlen(configuration))) {
-        KeepEndNote(name, "DOSBox cannot start: no configuration in ", route.directory, ": ", strerror(errno));
+        KeepEndNote(route, name, "DOSBox cannot start: no configuration in ", route.directory, ": ", strerror(errno));
         RemoveTree(route.directory);
         return false;
     }
 
-    if (sound.note[0] != 0) ConsoleWriteLine(sound.note);
+    TextBuffer(route.line).Add(sound.note);
     route.arguments[0] = route.file;
     route.arguments[1] = const_cast<char*>("-conf");
     route.arguments[2] = route.configuration;

@@ -18,6 +18,8 @@ struct DosRoute {
     char directory[PATH_MAX] = {};
     char configuration[PATH_MAX] = {};
     char* arguments[4] = {};
+    char line[256] = {};                // for the console before the run: what the card cannot take
+    char endNote[PATH_MAX + 512] = {};  // why the program cannot run, for the user's screen at the end
 };
 
 // True for a regular file that starts neither with "\x7f" "ELF" nor with "#!"
@@ -26,10 +28,10 @@ bool IsDosProgram(const char* path);
 
 // Decides how `program` (a path; `name` its file name in the current
 // directory) runs with `tail`. A DOS program is set up to run in the
-// emulator: the route becomes active, and a line on the console says which
-// answers the emulated card cannot take. When no emulator can run it, a
-// line saying why is kept for the end, and false is returned: nothing is
-// run. Anything else leaves the route inactive.
+// emulator: the route becomes active, and `line` says which answers the
+// emulated card cannot take (empty when it takes them all). When no
+// emulator can run it, `endNote` says why and false is returned: nothing is
+// to be run. Anything else leaves the route inactive.
 bool PrepareDosRoute(const char* program, const char* name, const char* tail, DosRoute& route);
 
 // In the child, before the emulator is executed: its chatter away from the terminal.

@@ -98,8 +98,21 @@ int WindowRowOf(const FieldPlacement& placement, int row);
 // the window row that shows the field row after it.
 int CursorWindowRowOf(const FieldPlacement& placement, int row);
 
-// "Needs 80x24, window is CxR: enlarge it (ESC leaves)" as a NUL-terminated text.
-void FormatSizeNotice(int width, int height, char* out, size_t size);
+// The notice shown while the window is too small, "Needs 80x24, window is
+// CxR: enlarge it (ESC leaves)", laid out for a window `width` columns wide
+// and `height` rows high: wrapped at blanks into at most `height` lines of
+// at most `width` characters. Where it does not fit, a shorter form that
+// still gives the size needed and the way out is taken ("Needs 80x24, window
+// is CxR (ESC leaves)", "Needs 80x24 (ESC leaves)", "80x24, ESC leaves");
+// the last is cut to the window when even it does not fit. Each line is a
+// NUL-terminated text.
+const int SizeNoticeMaxLines = 8;
+const int SizeNoticeMaxWidth = 63;
+struct SizeNotice {
+    int count;  // lines
+    char text[SizeNoticeMaxLines][SizeNoticeMaxWidth + 1];
+};
+void LayOutSizeNotice(int width, int height, SizeNotice& notice);
 
 // "Runtime error NNN at SSSS:OOOO." with `place` split into two 16-bit halves.
 void FormatRuntimeError(Word status, unsigned long place, char* out, size_t size);

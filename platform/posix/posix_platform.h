@@ -1,5 +1,7 @@
-// Helpers of the POSIX file layer shared by the terminal and scripted platforms.
+// Helpers of the POSIX layer shared by the terminal and scripted platforms.
 #pragma once
+
+#include <stddef.h>
 
 #include "platform.h"
 
@@ -10,3 +12,7 @@ Word StatusForErrno(int error);
 // else the single entry equal to it ignoring ASCII letter case. Writes the
 // name to use (NUL-terminated, at most 255 bytes) and returns true when found.
 bool FindFileName(const char* wanted, char* found);
+
+// Writes all the bytes, retrying short and interrupted writes; false when
+// the output failed, with errno set (0 for a write that took nothing).
+bool WriteAll(int fd, const void* bytes, size_t length);

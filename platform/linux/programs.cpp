@@ -9,7 +9,8 @@
 //                                             short while to end; the launcher ends by it
 //
 // Whenever the launcher ends during a run, the response file named in the
-// command tail ("@NAME") is erased and the terminal is given back first.
+// command tail ("@NAME") is erased and the terminal is given back first
+// (EndAfterRun, ending.cpp).
 // A DOS program runs in DOSBox instead (dos_player.h): the emulator's command
 // line stands in for the program's, and the hand-over, the wait and these
 // ends stay the same for it.
@@ -20,8 +21,9 @@
 #include <unistd.h>
 
 #include "dos_player.h"
-#include "posix_files.h"
-#include "terminal.h"
+#include "linux_platform.h"
+#include "posix_platform.h"
+#include "tty.h"
 
 // How long a child gets to end after the launcher passed a signal on to it.
 const int ChildGraceMs = 2000;
@@ -68,29 +70,6 @@ static void WaitForChildAWhile(pid_t child, int ms) {
     }
 }
 
-// Erases the response file a command tail "@NAME" hands to the child.
-static void EraseResponseFile(const char* argument) {
-    if (argument[0] == '@' && argument[1] != 0) unlink(argument + 1);
-}
-
-// The launcher's end after a run that Ctrl-C, quit, termination or a
-// hang-up cut short: the response file erased, the terminal given back,
-// then the end that signal brings everywhere else.
-[[noreturn]] static void EndAfterChild(int number, const char* argument, bool screenShown, DosRoute& dos) {
-    EraseResponseFile(argument);
-    FinishDosRoute(dos);
-    RestoreSignalsAfterChild();
-    if (number == SIGINT) {
-        // As Ctrl-C anywhere else: the screen taken back, "^C", exit code 255.
-        ClearConsoleTail();
-        if (screenShown) TakeBackTerminal();
-        BreakEchoed = 0;
-        BreakPending = 1;
-        CheckBreak();
-    }
-    EndBySignal(number);
-}
-
 // Runs a program of the current directory with the tail as its one argument
 // and waits for it.
 void RunProgram(const ShortString& path, const ShortString& tail) {
@@ -102,9 +81,16 @@ void RunProgram(const ShortString& path, const ShortString& tail) {
     CopyToCString(tail, argument);
     ResolveProgram(wanted, found, program);
 
-    // A DOS program that no emulator can run is not run at all.
+    // A DOS program that no emulator can run is not run at all: the reason
+    // is kept for the end, and the screen shown as a run would have left it.
     DosRoute dos;
-    if (!PrepareDosRoute(program, found, argument, dos)) return;
+    bool runnable = PrepareDosRoute(program, found, argument, dos);
+    if (dos.line[0] != 0) ConsoleWriteLine(dos.line);
+    if (!runnable) {
+        PushScreen();
+        KeepEndNote(dos.endNote);
+        return;
+    }
 
     bool screenShown = TerminalTaken;
     if (screenShown) HandOverTerminal();
@@ -116,10 +102,10 @@ void RunProgram(const ShortString& path, const ShortString& tail) {
         kill(child, received);
         kill(child, SIGCONT);  // a stopped child must be able to act on it
         WaitForChildAWhile(child, ChildGraceMs);
-        EndAfterChild(received, argument, screenShown, dos);
+        EndAfterRun(received, argument, screenShown, dos);
     }
     if (child > 0 && WIFSIGNALED(status) && (WTERMSIG(status) == SIGINT || WTERMSIG(status) == SIGQUIT))
-        EndAfterChild(WTERMSIG(status), argument, screenShown, dos);
+        EndAfterRun(WTERMSIG(status), argument, screenShown, dos);
     RestoreSignalsAfterChild();
     if (screenShown) TakeBackTerminal();
     FinishDosRoute(dos);

@@ -5,7 +5,8 @@
 // and held, at most 126; the erase key or BACKSPACE removes the last, the
 // kill key the whole line; ENTER ends it, as does the end-of-file key on an
 // empty line. Ctrl-C and Ctrl-Z keep working: the terminal still sends the
-// signals, and the modes found are back while the program is stopped.
+// signals, and the modes found are back while the program is stopped; a
+// Ctrl-C ends the line and is reported to the caller.
 #include <errno.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -14,8 +15,9 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "terminal.h"
+#include "posix_platform.h"
 #include "terminal_maps.h"
+#include "tty.h"
 
 const int HeldMax = 126;
 // How long the rest of an escape sequence may take to arrive.
@@ -27,15 +29,7 @@ static volatile sig_atomic_t EditModesOn;
 static int ReadError;  // errno of a failed read, 0 when none
 
 // Writes the bytes to the terminal; a failure loses only the echo.
-static void Echo(const char* bytes, size_t length) {
-    while (length > 0) {
-        ssize_t n = write(STDOUT_FILENO, bytes, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        bytes += n;
-        length -= static_cast<size_t>(n);
-    }
-}
+static void Echo(const char* bytes, size_t length) { WriteAll(STDOUT_FILENO, bytes, length); }
 
 // Ctrl-Z while the line is read: the modes found go back for the shell,
 // the program stops, and on resuming the editing modes return.
@@ -61,15 +55,15 @@ static void EndEditing(struct sigaction& savedStop) {
     sigaction(SIGTSTP, &savedStop, nullptr);
 }
 
+static bool Broken;  // Ctrl-C ended the line
+
 // One byte of input, waiting at most `ms` milliseconds (-1: for ever);
-// -1 when none came or the input ended. A Ctrl-C ends the program, with
-// the modes found back first.
-static int NextByte(int ms, struct sigaction& savedStop) {
+// -1 when none came, the input ended or Ctrl-C was pressed (Broken).
+static int NextByte(int ms) {
     for (;;) {
         if (BreakPending) {
-            EndEditing(savedStop);
-            BreakEchoed = 0;  // no echo was on: the "^C" is ours to write
-            CheckBreak();
+            Broken = true;
+            return -1;
         }
         sigset_t previous;
         BlockWaitSignals(previous);
@@ -104,14 +98,14 @@ static bool Continues(int byte) { return byte >= 0 && (byte & 0xC0) == 0x80 && M
 // Reads and drops what follows an ESC, to the end the key decoder also
 // finds (terminal_maps.h): a CSI or SS3 sequence, or the one key of an Alt
 // chord, with the rest of its UTF-8 character. A lone ESC has nothing after it.
-static void SkipEscapeSequence(struct sigaction& savedStop) {
+static void SkipEscapeSequence() {
     int sequence[32];
     size_t length = 0;
     for (;;) {
-        int byte = NextByte(SequenceWaitMs, savedStop);
+        int byte = NextByte(SequenceWaitMs);
         if (byte < 0) return;
         if (length == 0 && byte >= 0xC0) {
-            while (Continues(NextByte(SequenceWaitMs, savedStop))) {
+            while (Continues(NextByte(SequenceWaitMs))) {
             }
             return;
         }
@@ -123,10 +117,12 @@ static void SkipEscapeSequence(struct sigaction& savedStop) {
 // A control character of the modes found, or -1 where it is switched off.
 static int ControlKey(int index) { return LineModes.c_cc[index] == _POSIX_VDISABLE ? -1 : LineModes.c_cc[index]; }
 
-// Reads one line with the editing above; the line is discarded. Returns 0,
-// or the error number of a read that failed.
+// Reads one line with the editing above; the line is discarded. Returns
+// LineRead, LineBroken after a Ctrl-C, or the error number of a read that
+// failed; the modes found are back in every case.
 int ReadEditedLine() {
     ReadError = 0;
+    Broken = false;
     if (tcgetattr(STDIN_FILENO, &LineModes) != 0) return errno;
     EditModes = LineModes;
     EditModes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
@@ -151,7 +147,7 @@ int ReadEditedLine() {
     int held = 0;
     bool skipping = false;  // the rest of a character not held
     for (;;) {
-        int byte = NextByte(-1, savedStop);
+        int byte = NextByte(-1);
         if (byte < 0 || byte == '\r' || byte == '\n') break;
         bool echo = echoed == 0;
         if (echoed > 0) --echoed;
@@ -164,7 +160,7 @@ int ReadEditedLine() {
         }
         skipping = false;
         if (byte == 27) {
-            SkipEscapeSequence(savedStop);
+            SkipEscapeSequence();
         } else if (byte == erase || byte == 8 || byte == 127) {
             if (held > 0) {
                 --held;
@@ -185,6 +181,7 @@ int ReadEditedLine() {
         }
     }
     EndEditing(savedStop);
+    if (Broken) return LineBroken;
     Echo("\r\n", 2);
     return ReadError;
 }

@@ -3,7 +3,7 @@
 // the terminal back with async-signal-safe calls alone (pre-built bytes
 // written with write(), the modes found set with tcsetattr), then take
 // their default action; while a child runs, termination and hang-up are
-// only recorded, for the wait to pass them on (child_program.cpp). Handlers
+// only recorded, for the wait to pass them on (programs.cpp). Handlers
 // go only where the disposition was the default, so an ignored signal
 // (nohup, background job) stays ignored and curses installs none of its own
 // for SIGINT and SIGTERM.
@@ -17,7 +17,7 @@
 
 #include <initializer_list>
 
-#include "terminal.h"
+#include "tty.h"
 
 volatile sig_atomic_t TerminalTaken;
 volatile sig_atomic_t ChildHoldsScreen;
@@ -214,7 +214,7 @@ void ResetSignalsInChild() {
 }
 
 // Gives the terminal back as a fatal signal does, then dies of `number`.
-void EndBySignal(int number) {
+void DieOfSignal(int number) {
     RestoreSignalsAfterChild();
     if (TerminalTaken || ChildHoldsScreen) {
         ssize_t ignored = write(STDOUT_FILENO, RestoreBytes, RestoreLength);

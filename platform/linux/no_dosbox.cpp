@@ -1,0 +1,12 @@
+// The DOSBox route left out of the build: every program, DOS or not, is
+// executed as it is.
+#include "dos_player.h"
+
+bool PrepareDosRoute(const char*, const char*, const char*, DosRoute& route) {
+    route = DosRoute();
+    return true;
+}
+
+void QuietDosChild() {}
+
+void FinishDosRoute(DosRoute& route) { route = DosRoute(); }
