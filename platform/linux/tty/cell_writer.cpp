@@ -47,6 +47,9 @@ struct Capabilities {
     const char* cnorm;
     const char* rmam;
     const char* smam;
+    const char* rep;
+    const char* ech;
+    const char* el;
     bool am;
     bool xenl;
     bool bce;
@@ -629,6 +632,110 @@ void WriteBlanks(int row, int from, int to, const Look& look) {
     }
 }
 
+// The part of rep that repeats the character just written `count` more
+// times (rep writes the character itself first); false when the terminal
+// has no such part.
+bool RepeatPart(Bytes& bytes, int count) {
+    if (Cap.rep == nullptr || count < 1) return false;
+    Bytes whole;
+    whole.length = 0;
+    Put(whole, tiparm(Cap.rep, 'x', count + 1));
+    if (whole.length < 2 || whole.text[0] != 'x' || memchr(whole.text + 1, 'x', whole.length - 1) != nullptr)
+        return false;
+    PutRaw(bytes, whole.text + 1, whole.length - 1);
+    return true;
+}
+
+// True when erasing shows blanks in `look` as written spaces would: no
+// reverse video (erasing fills with the background alone), and the
+// background erased with is the look's (back-colour-erase, or the
+// terminal's default colours).
+bool ErasesAsBlanks(const Look& look) {
+    if (look.reverse || look.alternate) return false;
+    return Cap.bce || Depth == ColourNone || (look.foreground == DefaultColour && look.background == DefaultColour);
+}
+
+// Sends the field cells (`fieldRow`, `from`..`from + count - 1`), all of them
+// `character` in look `code`, the cheapest of three ways: one by one (as
+// WriteCell does), the first written and the rest repeated (rep), or, for
+// blanks, erased (ech, or el to the end of the row). Returns how many cells
+// it has dealt with: 1 when one by one is cheapest, so that the caller goes
+// on cell by cell.
+int SendRun(const Byte* cells, int fieldRow, int windowRow, int from, int count, Word code) {
+    Word index = static_cast<Word>(fieldRow * ScreenColumns + from);
+    Byte character = cells[index * 2];
+    int column = Field.left + from;
+    if (windowRow == Height - 1 && column + count == Width && Cap.am && !Cap.xenl) --count;  // never the corner
+    int lastColumn = column + count - 1;
+    int oneByOne = 0;
+    for (int i = 0; i < count; ++i) {
+        Word at = static_cast<Word>(index + i);
+        if (SentLook[at] != code || SentCharacter[at] != character) oneByOne += GlyphLength[character];
+    }
+    // A repeat that ends next to the last column is one cell shorter and that
+    // cell written after it: libvterm (and the terminals built on it) then
+    // takes the cursor as waiting to wrap and puts the next character on the
+    // next row.
+    int repeated = count - 1;
+    bool writeLast = column + count == Width - 1;
+    if (writeLast) --repeated;
+    Bytes repeat;
+    repeat.length = NoCandidate;
+    if (repeated >= 1) {
+        repeat.length = 0;
+        if (!RepeatPart(repeat, repeated)) repeat.length = NoCandidate;
+        if (writeLast && repeat.length != NoCandidate) PutRaw(repeat, GlyphBytes[character], GlyphLength[character]);
+    }
+    Look look = LookOf(code);
+    look.alternate = GlyphAlternate[character];
+    Bytes erase;
+    erase.length = NoCandidate;
+    if (character == ' ' && count >= 2 && ErasesAsBlanks(look)) {
+        erase.length = 0;
+        if (lastColumn == Width - 1 && Cap.el != nullptr) {
+            Put(erase, Cap.el);
+        } else if (Cap.ech != nullptr) {
+            Put1(erase, Cap.ech, count);
+        } else {
+            erase.length = NoCandidate;
+        }
+    }
+    // Moving on past erased cells costs about a cuf.
+    int eraseCost = erase.length;
+    if (erase.length != NoCandidate && lastColumn != Width - 1) {
+        Bytes past;
+        past.length = 0;
+        Put1(past, Cap.cuf, count);
+        eraseCost += past.length > 0 ? past.length : 8;
+    }
+    int repeatCost = repeat.length == NoCandidate ? NoCandidate : GlyphLength[character] + repeat.length;
+    if (repeatCost >= oneByOne && eraseCost >= oneByOne) return 1;
+    if (repeatCost <= eraseCost) {
+        WriteCell(cells, index, windowRow, column, fieldRow, code);
+        Send(repeat);
+        for (int i = 1; i < count; ++i) {
+            SentCharacter[index + i] = character;
+            SentLook[index + i] = code;
+            Advance(windowRow, column + i);
+        }
+        return count;
+    }
+    Bytes bytes;
+    bytes.length = 0;
+    if (!(CursorRow == windowRow && CursorColumn == column && !WrapPending)) Move(bytes, windowRow, column);
+    ChangeLook(bytes, Current, look);
+    PutRaw(bytes, erase.text, erase.length);
+    Send(bytes);
+    CursorRow = windowRow;
+    CursorColumn = column;
+    WrapPending = false;
+    for (int i = 0; i < count; ++i) {
+        SentCharacter[index + i] = character;
+        SentLook[index + i] = code;
+    }
+    return count;
+}
+
 void ShowCursor(bool visible) {
     if (CursorShown == (visible ? 1 : 0)) return;
     Bytes bytes;
@@ -669,6 +776,9 @@ void StartCellWriter(ColourDepth depth, bool defaultColours, CellOutput output) 
     Cap.cnorm = StringCapability("cnorm");
     Cap.rmam = StringCapability("rmam");
     Cap.smam = StringCapability("smam");
+    Cap.rep = StringCapability("rep");
+    Cap.ech = StringCapability("ech");
+    Cap.el = StringCapability("el");
     Cap.am = FlagCapability("am");
     Cap.xenl = FlagCapability("xenl");
     Cap.bce = FlagCapability("bce");
@@ -691,7 +801,7 @@ void SetCellLayout(const FieldPlacement& field, int width, int height) {
     Height = height;
 }
 
-void RepaintWindow(bool plain, const char* notice) {
+void RepaintWindow(bool plain) {
     Bytes bytes;
     bytes.length = 0;
     if (!Utf8) Put(bytes, Cap.enacs);  // the line-drawing set ready for smacs
@@ -725,18 +835,20 @@ void RepaintWindow(bool plain, const char* notice) {
                 WriteBlanks(row, Field.left + ScreenColumns, Width, blank);
             }
         }
-        return;
     }
-    if (notice == nullptr) return;
-    int length = static_cast<int>(strlen(notice));
-    if (length > Width) length = Width;
-    int row = Height / 2;
-    int column = (Width - length) / 2;
+}
+
+void WritePlainText(int row, int column, const char* text) {
+    if (row < 0 || row >= Height || column < 0 || column >= Width) return;
+    int length = static_cast<int>(strlen(text));
+    if (length > Width - column) length = Width - column;
     if (row == Height - 1 && column + length == Width && Cap.am && !Cap.xenl) --length;
+    if (length <= 0) return;
+    Bytes bytes;
     bytes.length = 0;
     Move(bytes, row, column);
     ChangeLook(bytes, Current, LookOf(LookCodeOf(PlainAttribute, true)));
-    PutRaw(bytes, notice, length);
+    PutRaw(bytes, text, length);
     Send(bytes);
     for (int i = 0; i < length; ++i) Advance(row, column + i);
 }
@@ -751,6 +863,18 @@ void UpdateCells(const Byte* cells, bool plain, int column, int row, bool cursor
                 Word index = static_cast<Word>(fieldRow * ScreenColumns + fieldColumn);
                 Word code = LookCodeOf(cells[index * 2 + 1], plain);
                 if (SentLook[index] == code && SentCharacter[index] == cells[index * 2]) continue;
+                // A run of one character in one look may go out repeated or erased.
+                int run = 1;
+                while (fieldColumn + run < ScreenColumns && cells[(index + run) * 2 + 1] == cells[index * 2 + 1] &&
+                       cells[(index + run) * 2] == cells[index * 2])
+                    ++run;
+                if (run >= 2) {
+                    int sent = SendRun(cells, fieldRow, windowRow, fieldColumn, run, code);
+                    if (sent > 1) {
+                        fieldColumn += sent - 1;
+                        continue;
+                    }
+                }
                 WriteCell(cells, index, windowRow, Field.left + fieldColumn, fieldRow, code);
             }
         }

@@ -38,9 +38,12 @@ void SetCellLayout(const FieldPlacement& field, int width, int height);
 
 // Clears the whole window and forgets what it showed: blanks in plain
 // light grey on black (`plain`: in the terminal's default colours where
-// allowed), and where the field does not fit, `notice` centred on it.
-// The field's cells go out at the next update.
-void RepaintWindow(bool plain, const char* notice);
+// allowed). The field's cells go out at the next update.
+void RepaintWindow(bool plain);
+
+// Writes `text` (ASCII) at window cell (`row`, `column`) in the plain look,
+// cut at the window's edge; for the notice shown where the field does not fit.
+void WritePlainText(int row, int column, const char* text);
 
 // Sends what differs between `cells` (80x25, character and attribute per
 // cell) and the cells as last sent, then puts the cursor on field cell

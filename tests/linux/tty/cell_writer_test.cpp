@@ -232,19 +232,21 @@ void CheckSteps(const Terminal& terminal, int columns, int rows, bool utf8, unsi
     SetCellLayout(field, columns, rows);
     Emulator emulator(rows, columns);
     bool plainWindow = true;
-    RepaintWindow(plainWindow, nullptr);
+    RepaintWindow(plainWindow);
     int number = 0;
     for (const Step& step : Steps(seed)) {
         if (step.repaint || step.plain != plainWindow) {
             ForgetTerminalState();
             plainWindow = step.plain;
-            RepaintWindow(plainWindow, nullptr);
+            RepaintWindow(plainWindow);
         }
         UpdateCells(step.cells, step.plain, step.cursorColumn, step.cursorRow, step.visible);
         emulator.Feed(Sent);
+        std::string shown;
+        for (char c : Sent) shown += c == 27 ? std::string("\\E") : std::string(1, c);
         Sent.clear();
         ASSERT_EQ(Difference(emulator, step.cells, field, terminal.depth, utf8, step.cursorColumn, step.cursorRow), "")
-            << "after step " << number;
+            << "after step " << number << ", having sent: " << shown;
         // Nothing changed: nothing is sent.
         UpdateCells(step.cells, step.plain, step.cursorColumn, step.cursorRow, step.visible);
         ASSERT_EQ(Sent.size(), 0u) << "after step " << number;
@@ -281,7 +283,8 @@ TEST(CellWriterNotice, NoticeCentredInPlainColours) {
     ASSERT_FALSE(field.fits);
     SetCellLayout(field, 60, 20);
     Emulator emulator(20, 60);
-    RepaintWindow(true, "Too small");
+    RepaintWindow(true);
+    WritePlainText(10, 25, "Too small");
     Byte cells[ScreenCellCount * 2] = {};
     UpdateCells(cells, true, 0, 0, false);
     emulator.Feed(Sent);
@@ -304,7 +307,7 @@ TEST(CellWriterPen, ResetLeavesThePlainPen) {
     Emulator emulator(25, 80);
     Byte cells[ScreenCellCount * 2];
     Backdrop(cells);
-    RepaintWindow(false, nullptr);
+    RepaintWindow(false);
     UpdateCells(cells, false, 5, 5, false);
     ResetCellPen();
     Sent += "x";
