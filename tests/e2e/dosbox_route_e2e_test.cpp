@@ -13,6 +13,7 @@
 
 #include "demo_directory.h"
 #include "demo_files.h"
+#include "e2e_common.h"
 #include "file_bytes.h"
 #include "setup_roads.h"
 
@@ -21,7 +22,6 @@ using namespace e2e;
 
 namespace {
 
-const std::string Launcher = QUENDRAL_PATH;
 const char* const Banner = "-PELTRANOX v85-";
 
 void WriteFile(const std::string& path, const std::string& bytes, fs::perms permissions) {

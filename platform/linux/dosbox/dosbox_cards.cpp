@@ -105,6 +105,16 @@ struct Differences {
     }
 };
 
+// The nearest offered value; the lower of two equally near.
+int NearestOffered(int wanted, const int* offered, int count) {
+    int best = offered[0];
+    for (int i = 1; i < count; ++i) {
+        int distance = abs(offered[i] - wanted), bestDistance = abs(best - wanted);
+        if (distance < bestDistance || (distance == bestDistance && offered[i] < best)) best = offered[i];
+    }
+    return best;
+}
+
 // The offered IRQ for an answer; IRQ 2 is IRQ 9 on an AT, where the BIOS hands it on.
 int EmulatedIrq(int irq) { return irq == 2 ? 9 : NearestOffered(irq, CardIrqs, Count(CardIrqs)); }
 
@@ -162,16 +172,6 @@ int UltrasoundDma(const char* value) {
     const char* after = comma + 1 + strspn(comma + 1, "0123456789");
     if (*after != 0 && *after != ',') return -1;
     return NumberAt(comma + 1, comma + 1 + strlen(comma + 1), 10);
-}
-
-// The nearest offered value; the lower of two equally near.
-int NearestOffered(int wanted, const int* offered, int count) {
-    int best = offered[0];
-    for (int i = 1; i < count; ++i) {
-        int distance = abs(offered[i] - wanted), bestDistance = abs(best - wanted);
-        if (distance < bestDistance || (distance == bestDistance && offered[i] < best)) best = offered[i];
-    }
-    return best;
 }
 
 // The card table's settings for the choice, with the note of what differs.

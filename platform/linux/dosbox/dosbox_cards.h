@@ -36,6 +36,3 @@ struct EmulatedSound {
 // Maps a choice through the card table; `ultrasoundDma` is UltrasoundDma's
 // result for the launcher's ULTRASND (-1 when unset).
 EmulatedSound MapSoundChoice(const SoundChoice& choice, int ultrasoundDma);
-
-// The value DOSBox offers nearest to `wanted` (ties go to the lower).
-int NearestOffered(int wanted, const int* offered, int count);

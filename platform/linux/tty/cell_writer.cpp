@@ -13,8 +13,6 @@
 #include <unistd.h>
 #include <wchar.h>
 
-#include "palette.h"
-
 namespace {
 
 // ---- The capabilities ----
@@ -212,8 +210,9 @@ const Look& LookOf(Word code) {
             look.foreground = DefaultColour;
             look.background = DefaultColour;
         } else {
-            look.foreground = TerminalColourOf(static_cast<unsigned char>(attribute & 0x0F));
-            look.background = TerminalColourOf(static_cast<unsigned char>((attribute >> 4) & 0x07));
+            // The terminal's colour numbers, from the palette (palette.h).
+            look.foreground = cell.foreground;
+            look.background = cell.background;
         }
         LookMade[code] = true;
     }

@@ -113,12 +113,11 @@ const char* StartScreen() {
     // Keypad mode on; this also sends what curses has set up so far (the
     // alternate screen and the like), before any cell.
     keypad(KeyWindow, TRUE);
-    const char* noColour = getenv("NO_COLOR");
-    ColourDepth depth = ColourNone;
-    int colours = tigetnum("colors");
-    if (has_colors() && (noColour == nullptr || *noColour == 0) && colours >= 8)
-        depth = colours >= 16 ? Colour16 : Colour8;
-    SetPaletteColours(colours);
+    // The palette follows the description's colours (and the user's wishes);
+    // colours are used only where the terminal can be told them.
+    ChoosePalette();
+    ColourDepth depth = PaletteDepth();
+    if (!HasString("setaf") || !HasString("setab")) depth = ColourNone;
     // Plain text in the terminal's default colours where it can return to them.
     StartCellWriter(depth, HasString("op"));
     PrepareSignalRestore();

@@ -44,7 +44,8 @@ struct Emulator {
     ~Emulator() { vterm_free(vt); }
     void Feed(const std::string& bytes) { vterm_input_write(vt, bytes.data(), bytes.size()); }
 
-    // The character and PC attribute the eye sees (bold counts as bright).
+    // The character and PC attribute the eye sees (bold counts as bright),
+    // for cells in the terminal's first 16 colours.
     void CellAt(int column, int row, char32_t& character, int& attribute) const {
         VTermScreenCell c{};
         vterm_screen_get_cell(screen, VTermPos{row, column}, &c);
@@ -54,6 +55,24 @@ struct Emulator {
         if (c.attrs.bold) ink |= 8;
         if (c.attrs.reverse) std::swap(ink, paper);
         attribute = paper << 4 | ink;
+    }
+    // The look of a cell as the terminal was told it: colour numbers (-1
+    // the terminal's default, 0xRRGGBB for direct colour), bold, reverse.
+    CellLook LookAt(int column, int row, char32_t& character) const {
+        VTermScreenCell c{};
+        vterm_screen_get_cell(screen, VTermPos{row, column}, &c);
+        character = (c.chars[0] == 0) ? U' ' : static_cast<char32_t>(c.chars[0]);
+        CellLook look{};
+        look.foreground = ColourNumber(c.fg, VTERM_COLOR_IS_DEFAULT_FG(&c.fg));
+        look.background = ColourNumber(c.bg, VTERM_COLOR_IS_DEFAULT_BG(&c.bg));
+        look.bold = c.attrs.bold;
+        look.reverse = c.attrs.reverse;
+        return look;
+    }
+    static int ColourNumber(const VTermColor& colour, bool isDefault) {
+        if (isDefault) return -1;
+        if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
+        return colour.rgb.red << 16 | colour.rgb.green << 8 | colour.rgb.blue;
     }
     void Cursor(int& column, int& row) const {
         VTermPos pos;
@@ -65,30 +84,38 @@ struct Emulator {
 
 struct Terminal {
     const char* type;
-    ColourDepth depth;
 };
 
-const Terminal Terminals[] = {{"xterm-256color", Colour16}, {"xterm", Colour8},  {"linux", Colour8},
-                              {"tmux-256color", Colour16},  {"screen", Colour8}, {"vt220", ColourNone}};
+const Terminal Terminals[] = {{"xterm-256color"}, {"xterm"}, {"linux"}, {"tmux-256color"}, {"screen"}, {"vt220"}};
 
-// Loads the terminal description and starts the writer on it.
-void StartOn(const Terminal& terminal, bool defaultColours = true) {
+ColourDepth Depth;
+
+// Loads the terminal description and starts the writer on it, with the
+// PC's palette or (`ownColours`) the terminal's own colours.
+void StartOn(const Terminal& terminal, bool ownColours = false) {
     int devnull = open("/dev/null", O_WRONLY);
     int status = 0;
     ASSERT_EQ(setupterm(terminal.type, devnull, &status), OK) << terminal.type;
     close(devnull);
-    SetPaletteColours(tigetnum("colors"));
-    StartCellWriter(terminal.depth, defaultColours, Collect);
+    if (ownColours)
+        setenv("QUENDRAL_TERMINAL_COLOURS", "1", 1);
+    else
+        unsetenv("QUENDRAL_TERMINAL_COLOURS");
+    unsetenv("NO_COLOR");
+    ChoosePalette();
+    Depth = PaletteDepth();
+    StartCellWriter(Depth, true, Collect);
     Sent.clear();
 }
 
-// What an attribute looks like at a colour depth, as the emulator reports it.
-int ShownAttribute(Byte attribute, ColourDepth depth) {
-    attribute &= 0x7F;
-    if (depth != ColourNone) return attribute;
-    bool reverse = ((attribute >> 4) & 7) > 1;
-    if (reverse) return 0x70;
-    return (attribute & 0x08) != 0 ? 0x0F : 0x07;
+// How an attribute is to be shown: the terminal's default colours for plain
+// text, otherwise the colours of the palette (none in monochrome) and bold
+// and reverse as the colour depth has them.
+CellLook WantedLook(Byte attribute, bool plain) {
+    if (plain && attribute == PlainAttribute) return CellLook{-1, -1, false, false};
+    CellLook look = LookOfAttribute(attribute, Depth);
+    if (Depth == ColourNone) look.foreground = look.background = -1;
+    return look;
 }
 
 // The character the emulator shows for a CP437 code in the locale.
@@ -99,22 +126,27 @@ char32_t ShownCharacter(Byte character, bool utf8) {
 }
 
 // Compares every field cell and the cursor; a message names the first difference.
-std::string Difference(const Emulator& emulator, const Byte* cells, const FieldPlacement& field, ColourDepth depth,
-                       bool utf8, int cursorColumn, int cursorRow) {
+std::string Difference(const Emulator& emulator, const Byte* cells, const FieldPlacement& field, bool plain, bool utf8,
+                       int cursorColumn, int cursorRow) {
     for (int row = 0; row < ScreenRows; ++row) {
         int windowRow = WindowRowOf(field, row);
         if (windowRow < 0) continue;
         for (int column = 0; column < ScreenColumns; ++column) {
             int index = row * ScreenColumns + column;
             char32_t shown;
-            int attribute;
-            emulator.CellAt(field.left + column, windowRow, shown, attribute);
+            CellLook look = emulator.LookAt(field.left + column, windowRow, shown);
             char32_t wanted = ShownCharacter(cells[index * 2], utf8);
-            int wantedAttribute = ShownAttribute(cells[index * 2 + 1], depth);
-            if (shown != wanted || attribute != wantedAttribute) {
-                char text[160];
-                snprintf(text, sizeof text, "cell (%d,%d): shows U+%04X in %02X, wanted U+%04X in %02X", column, row,
-                         static_cast<unsigned>(shown), attribute, static_cast<unsigned>(wanted), wantedAttribute);
+            CellLook wantedLook = WantedLook(cells[index * 2 + 1], plain);
+            if (shown != wanted || look.foreground != wantedLook.foreground ||
+                look.background != wantedLook.background || look.bold != wantedLook.bold ||
+                look.reverse != wantedLook.reverse) {
+                char text[200];
+                snprintf(text, sizeof text,
+                         "cell (%d,%d): shows U+%04X in %d on %d%s%s, wanted U+%04X in %d on %d%s%s (attribute %02X)",
+                         column, row, static_cast<unsigned>(shown), look.foreground, look.background,
+                         look.bold ? " bold" : "", look.reverse ? " reverse" : "", static_cast<unsigned>(wanted),
+                         wantedLook.foreground, wantedLook.background, wantedLook.bold ? " bold" : "",
+                         wantedLook.reverse ? " reverse" : "", cells[index * 2 + 1]);
                 return text;
             }
         }
@@ -223,10 +255,10 @@ std::vector<Step> Steps(unsigned seed) {
 }
 
 // Runs the steps in a window of `columns` x `rows` and checks each screen.
-void CheckSteps(const Terminal& terminal, int columns, int rows, bool utf8, unsigned seed) {
+void CheckSteps(const Terminal& terminal, int columns, int rows, bool utf8, bool ownColours, unsigned seed) {
     SCOPED_TRACE(std::string(terminal.type) + " " + std::to_string(columns) + "x" + std::to_string(rows) +
-                 (utf8 ? " UTF-8" : " C"));
-    StartOn(terminal);
+                 (utf8 ? " UTF-8" : " C") + (ownColours ? ", own colours" : ""));
+    StartOn(terminal, ownColours);
     FieldPlacement field = PlaceField(columns, rows);
     ASSERT_TRUE(field.fits);
     SetCellLayout(field, columns, rows);
@@ -245,7 +277,7 @@ void CheckSteps(const Terminal& terminal, int columns, int rows, bool utf8, unsi
         std::string shown;
         for (char c : Sent) shown += c == 27 ? std::string("\\E") : std::string(1, c);
         Sent.clear();
-        ASSERT_EQ(Difference(emulator, step.cells, field, terminal.depth, utf8, step.cursorColumn, step.cursorRow), "")
+        ASSERT_EQ(Difference(emulator, step.cells, field, step.plain, utf8, step.cursorColumn, step.cursorRow), "")
             << "after step " << number << ", having sent: " << shown;
         // Nothing changed: nothing is sent.
         UpdateCells(step.cells, step.plain, step.cursorColumn, step.cursorRow, step.visible);
@@ -258,12 +290,13 @@ class CellWriter : public testing::TestWithParam<Terminal> {};
 
 TEST_P(CellWriter, EveryScreenArrivesCellForCellInEveryLayout) {
     ASSERT_NE(setlocale(LC_ALL, "C.UTF-8"), nullptr);
-    for (auto [columns, rows] : {std::pair{80, 25}, {80, 24}, {97, 31}}) CheckSteps(GetParam(), columns, rows, true, 7);
+    for (auto [columns, rows] : {std::pair{80, 25}, {80, 24}, {97, 31}})
+        CheckSteps(GetParam(), columns, rows, true, false, 7);
 }
 
 TEST_P(CellWriter, FramesThroughTheLineDrawingSetOutsideUtf8) {
     ASSERT_NE(setlocale(LC_ALL, "C"), nullptr);
-    CheckSteps(GetParam(), 80, 25, false, 11);
+    CheckSteps(GetParam(), 80, 25, false, true, 11);
     setlocale(LC_ALL, "C.UTF-8");
 }
 
