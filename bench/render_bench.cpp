@@ -66,7 +66,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             return false;
         }
     }
-    if (options.terms.empty()) options.terms = {"xterm-256color", "xterm"};
+    if (options.terms.empty()) options.terms = {"xterm-256color", "xterm", "linux"};
     return true;
 }
 

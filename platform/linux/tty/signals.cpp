@@ -35,6 +35,10 @@ static char RestoreBytes[256];
 static size_t RestoreLength;
 static char LeaveScreenBytes[64];  // only the way back to the user's screen
 static size_t LeaveScreenLength;
+static char ResumeBytes[128];  // the launcher's screen and keypad mode again after a stop
+static size_t ResumeLength;
+static termios ProgramModes;  // the screen's modes, kept while stopped
+volatile sig_atomic_t ScreenRepaintPending;
 
 const int FatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
@@ -76,6 +80,41 @@ static void OnFatalSignal(int number) {
     raise(number);
 }
 
+// Ctrl-Z: the terminal is given back as found (pen reset, cursor shown,
+// keypad mode off, the user's screen back, the modes found), the program
+// stops; on resuming it takes the terminal again and the next wait repaints
+// the screen from the cells. Curses installs no handler of its own, so it
+// never repaints its own idea of the screen.
+static void OnStop(int) {
+    int saved = errno;
+    bool taken = TerminalTaken;
+    if (taken) {
+        tcgetattr(STDIN_FILENO, &ProgramModes);
+        ssize_t ignored = write(STDOUT_FILENO, RestoreBytes, RestoreLength);
+        (void)ignored;
+        if (HaveFoundModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &FoundModes);
+    }
+    signal(SIGTSTP, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    raise(SIGTSTP);
+    // Running again.
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = OnStop;
+    sigaction(SIGTSTP, &action, nullptr);
+    if (taken && TerminalTaken) {
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &ProgramModes);
+        ssize_t ignored = write(STDOUT_FILENO, ResumeBytes, ResumeLength);
+        (void)ignored;
+        ScreenRepaintPending = 1;
+    }
+    errno = saved;
+}
+
 // True when the signal still has its default action.
 static bool IsDefault(int number) {
     struct sigaction current;
@@ -107,6 +146,9 @@ void InstallSignalWatch() {
     for (int number : FatalSignals)
         if (IsDefault(number)) sigaction(number, &action, nullptr);
 
+    action.sa_handler = OnStop;
+    if (IsDefault(SIGTSTP)) sigaction(SIGTSTP, &action, nullptr);
+
     // A console write to a closed pipe must fail with EPIPE, not kill.
     signal(SIGPIPE, SIG_IGN);
 }
@@ -131,11 +173,14 @@ static void AppendCapability(const char* name, char* target, size_t size, size_t
     tputs(value, 1, AppendRestoreByte);
 }
 
-// Builds the bytes that leave curses: plain colours, cursor, keypad, screen.
+// Builds the bytes that leave the screen: plain attributes and colours,
+// cursor, keypad, screen; and those that come back to it after a stop.
 void PrepareSignalRestore() {
     RestoreLength = 0;
-    for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"})
+    for (const char* name : {"sgr0", "op", "cnorm", "rmkx", "rmcup"})
         AppendCapability(name, RestoreBytes, sizeof RestoreBytes, RestoreLength);
+    ResumeLength = 0;
+    for (const char* name : {"smcup", "smkx"}) AppendCapability(name, ResumeBytes, sizeof ResumeBytes, ResumeLength);
     LeaveScreenLength = 0;
     AppendCapability("rmcup", LeaveScreenBytes, sizeof LeaveScreenBytes, LeaveScreenLength);
 }

@@ -8,7 +8,9 @@
 // shown, console output is plain lines on standard output and nothing of
 // the terminal's modes is changed. StartScreen starts curses: from then on
 // the 80x25 cell buffer (text_screen.h) is the screen, drawn centred in the
-// window whenever the program is about to wait. While a child program
+// window whenever the program is about to wait (the cell writer sends it;
+// curses only loads the terminal description, sets modes and reads keys).
+// While a child program
 // runs, the terminal is handed back in its normal modes.
 #pragma once
 
@@ -26,6 +28,9 @@ extern volatile sig_atomic_t TerminalTaken;
 // A child program runs on the launcher's (alternate) screen; read by the
 // signal handlers, which then only leave that screen.
 extern volatile sig_atomic_t ChildHoldsScreen;
+// The program was stopped and resumed while it held the terminal: the
+// next push repaints the whole screen.
+extern volatile sig_atomic_t ScreenRepaintPending;
 // Ctrl-C seen and not yet acted on; whether the terminal echoed it itself.
 extern volatile sig_atomic_t BreakPending;
 extern volatile sig_atomic_t BreakEchoed;
@@ -68,8 +73,11 @@ void RestoreFoundModes();
 // Checks the terminal and starts curses. Returns nullptr, or why the setup
 // screen cannot be shown on this terminal (nothing is changed then).
 const char* StartScreen();
-// Draws what changed in the cell buffer and places the cursor.
+// Sends what changed in the cell buffer and places the cursor.
 void PushScreen();
+// The next key byte or curses key code from the key window (curses' wgetch
+// on a window it never repaints); ERR when none is waiting.
+int ReadTerminalInput();
 // Lays the field out again after a change of window size and repaints.
 void RelayoutScreen();
 // Hands the terminal over to a child program, and takes it back.
