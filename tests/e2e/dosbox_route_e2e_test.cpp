@@ -181,7 +181,8 @@ const std::string CardProbe = DOS_CARD_PROBE;
 // For each card group the DOS stand-in player runs twice inside a headless
 // DOSBox found on PATH, gets the tail "@QUENDRAL.BAK" and reads the run's
 // response file byte for byte; the configuration holds the card table's
-// settings for the answers, and each run's kept directory is named at the end.
+// settings for the answers, the player finds DOSBox's window cleared, and
+// each run's kept directory is named at the end.
 TEST(DosboxRoute, TheDosPlayerRunsInDosboxOnTheCardOfTheAnswers) {
     const std::string dosbox = RealDosbox();
     if (dosbox.empty()) GTEST_SKIP() << "dosbox is not installed";
@@ -232,6 +233,14 @@ TEST(DosboxRoute, TheDosPlayerRunsInDosboxOnTheCardOfTheAnswers) {
         EXPECT_EQ(emulator.Read("RUN2.TAI"), "@QUENDRAL.BAK");
         EXPECT_EQ(emulator.Read("RUN2.BAK"), c.ending);
         EXPECT_FALSE(emulator.Exists("RUN3.TAI"));
+        // DOSBox's window as the player found it: cleared, nothing of DOSBox's own above it.
+        for (const char* shot : {"RUN1.SCR", "RUN2.SCR"}) {
+            const std::string screen = emulator.Read(shot);
+            ASSERT_EQ(screen.size(), 4005u) << shot;
+            std::string text;
+            for (size_t at = 0; at < 4000; at += 2) text += screen[at] == 0 ? ' ' : screen[at];
+            EXPECT_EQ(text.find_first_not_of(' '), std::string::npos) << shot << ": " << text;
+        }
 
         // The configurations, kept in TMPDIR and named at the end, one line each.
         std::vector<std::string> kept = temporary.RouteDirectories();
