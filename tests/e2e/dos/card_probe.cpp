@@ -15,7 +15,7 @@
 // Then, while E:\HOLD exists, it waits; with E:\KEY present it leaves the
 // key "k" in the BIOS keyboard buffer. It ends with code 0.
 //
-// Built as a flat 16-bit .COM image (g++ -m16): CS = DS = ES = SS.
+// Built as a flat 16-bit .COM image (g++ or clang++ -m16): CS = DS = ES = SS.
 #include <stddef.h>
 #include <stdint.h>
 
@@ -52,6 +52,13 @@ IrqHandler:
     popw %ax
     iretw
 )");
+
+// The compiler may call memset to clear an array.
+extern "C" void* memset(void* target, int value, size_t count) {
+    void* at = target;
+    asm volatile("rep stosb" : "+D"(at), "+c"(count) : "a"(value) : "memory");
+    return target;
+}
 
 extern "C" {
 volatile uint16_t IrqAckPort;
