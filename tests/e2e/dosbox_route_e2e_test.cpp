@@ -93,7 +93,8 @@ struct Emulator {
     TemporaryDirectory drive;
     explicit Emulator(const std::string& dosbox = "") {
         const std::string r = record.Path();
-        std::string script = "#!/bin/sh\n";
+        // DOSBox runs on the real clock.
+        std::string script = "#!/bin/sh\nunset LD_PRELOAD FAKETIME FAKETIME_DONT_FAKE_MONOTONIC\n";
         if (dosbox.empty())
             script += "if [ \"$1\" = -version ]; then echo 'DOSBox version 0.74-3, copyright'; exit 0; fi\n";
         else
@@ -146,9 +147,15 @@ bool ProcessGone(pid_t pid, int ms = 5000) {
 // The launch with the terminal's normal environment for these tests: no
 // display unless a case sets one, a scratch HOME, and a weekday's clock
 // where libfaketime is there, so that no calendar notice comes first and
-// the response files are the weekday's.
+// the response files are the weekday's. Not in the sanitizer build: there
+// the preloaded sanitizer runtime with libfaketime stops the shell that
+// stands in for DOSBox.
 Launch LaunchIn(const DemoDirectory& demo, const std::string& searchPath, const std::string& temporary) {
+#ifdef QUENDRAL_SANITIZE
+    static const std::string libfaketime;
+#else
     static const std::string libfaketime = FindLibFaketime();
+#endif
     Launch launch = libfaketime.empty() ? demo.LaunchLauncher() : LaunchAt(demo, libfaketime, "2026-03-11 12:00:00");
     launch.environment["PATH"] = searchPath;
     launch.environment["TMPDIR"] = temporary;

@@ -226,7 +226,9 @@ bool ReadEmulatorVersion(const char* emulator, char* text, size_t size) {
         clock_gettime(CLOCK_MONOTONIC, &now);
         long left = 2000 - (now.tv_sec - start.tv_sec) * 1000 - (now.tv_nsec - start.tv_nsec) / 1000000;
         pollfd watched{pipeEnds[0], POLLIN, 0};
-        if (left <= 0 || (poll(&watched, 1, static_cast<int>(left)) < 0 && errno != EINTR)) break;
+        int ready = left > 0 ? poll(&watched, 1, static_cast<int>(left)) : 0;
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;  // the time is up, or the pipe cannot be watched
         ssize_t count = read(pipeEnds[0], text + length, size - 1 - length);
         if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (count <= 0) break;
