@@ -23,8 +23,9 @@ volatile sig_atomic_t TerminalTaken;
 volatile sig_atomic_t ChildHoldsScreen;
 volatile sig_atomic_t BreakPending;
 volatile sig_atomic_t BreakEchoed;
-static volatile sig_atomic_t ChildRunning;    // between IgnoreSignalsForChild and RestoreSignalsAfterChild
-static volatile sig_atomic_t ChildRunSignal;  // termination or hang-up received meanwhile
+static volatile sig_atomic_t ChildRunning;      // between IgnoreSignalsForChild and RestoreSignalsAfterChild
+static volatile sig_atomic_t ChildRunSignal;    // termination or hang-up received meanwhile
+static volatile sig_atomic_t ChildHasTerminal;  // the child got the terminal (else: quit is recorded too)
 bool InputIsTerminal;
 bool OutputIsTerminal;
 
@@ -58,7 +59,7 @@ static void OnInterrupt(int, siginfo_t* info, void*) {
 // Gives the terminal back with async-signal-safe calls, then dies of the
 // signal; during a child run termination and hang-up are only recorded.
 static void OnFatalSignal(int number) {
-    if (ChildRunning && (number == SIGTERM || number == SIGHUP)) {
+    if (ChildRunning && (number == SIGTERM || number == SIGHUP || (number == SIGQUIT && !ChildHasTerminal))) {
         ChildRunSignal = number;
         return;
     }
@@ -193,18 +194,34 @@ bool BreakWasEchoed() { return BreakEchoed && OutputIsTerminal && TerminalEchoes
 // Only wakes the wait for a child.
 static void OnChildEnded(int) {}
 
-// Ignores Ctrl-C and quit while a child runs (they reach it from the
-// terminal; its end tells what the user wanted); a stop stops both.
-// Termination, hang-up and the child's end are held back except while
-// WaitForChild sleeps, so none comes between its check and its sleep.
-void IgnoreSignalsForChild() {
+// The signals held back around a child run except while WaitForChild sleeps.
+static void WatchedSignals(sigset_t& set) {
+    sigemptyset(&set);
+    for (int number : {SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&set, number);
+    if (!ChildHasTerminal)
+        for (int number : {SIGINT, SIGQUIT}) sigaddset(&set, number);
+}
+
+// Ignores Ctrl-C and quit while a child that has the terminal runs (they
+// reach it from the terminal; its end tells what the user wanted); a stop
+// stops both. A child away from the terminal gets none of them: the
+// launcher keeps its own Ctrl-C and records quit, and WaitForChild reports
+// them. Termination, hang-up, those and the child's end are held back
+// except while WaitForChild sleeps, so none comes between its check and
+// its sleep.
+void IgnoreSignalsForChild(bool childHasTerminal) {
     ChildRunSignal = 0;
+    ChildHasTerminal = childHasTerminal;
     ChildRunning = 1;
     sigset_t hold;
-    sigemptyset(&hold);
-    for (int number : {SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&hold, number);
+    WatchedSignals(hold);
     sigprocmask(SIG_BLOCK, &hold, &SavedMask);
     struct sigaction action;
+    memset(&action, 0, sizeof action);
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = OnChildEnded;
+    sigaction(SIGCHLD, &action, &SavedChildEnded);
+    if (!childHasTerminal) return;
     memset(&action, 0, sizeof action);
     sigemptyset(&action.sa_mask);
     action.sa_handler = SIG_IGN;
@@ -214,17 +231,18 @@ void IgnoreSignalsForChild() {
     // would repaint the setup screen over the running child on resume.
     action.sa_handler = SIG_DFL;
     sigaction(SIGTSTP, &action, &SavedStop);
-    action.sa_handler = OnChildEnded;
-    sigaction(SIGCHLD, &action, &SavedChildEnded);
 }
 
 // Waits for the child to end: 0 and its wait status, or the termination
 // or hang-up signal the launcher received meanwhile.
 int WaitForChild(pid_t child, int& status) {
-    sigset_t sleeping = SavedMask;
-    for (int number : {SIGTERM, SIGHUP, SIGCHLD}) sigdelset(&sleeping, number);
+    sigset_t sleeping = SavedMask, watched;
+    WatchedSignals(watched);
+    for (int number = 1; number < NSIG; ++number)
+        if (sigismember(&watched, number) == 1) sigdelset(&sleeping, number);
     for (;;) {
         if (ChildRunSignal != 0) return ChildRunSignal;
+        if (!ChildHasTerminal && BreakPending) return SIGINT;
         pid_t ended = waitpid(child, &status, WNOHANG);
         if (ended == child) return 0;
         if (ended < 0 && errno != EINTR) return 0;  // not a child of ours any more
@@ -236,9 +254,11 @@ int WaitForChild(pid_t child, int& status) {
 void RestoreSignalsAfterChild() {
     if (!ChildRunning) return;
     ChildRunning = 0;
-    sigaction(SIGINT, &SavedInterrupt, nullptr);
-    sigaction(SIGQUIT, &SavedQuit, nullptr);
-    sigaction(SIGTSTP, &SavedStop, nullptr);
+    if (ChildHasTerminal) {
+        sigaction(SIGINT, &SavedInterrupt, nullptr);
+        sigaction(SIGQUIT, &SavedQuit, nullptr);
+        sigaction(SIGTSTP, &SavedStop, nullptr);
+    }
     sigaction(SIGCHLD, &SavedChildEnded, nullptr);
     sigprocmask(SIG_SETMASK, &SavedMask, nullptr);
 }

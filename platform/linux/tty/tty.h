@@ -49,13 +49,16 @@ void PrepareSignalRestore();
 bool BreakWasEchoed();
 // True when standard input is a terminal that echoes what is typed.
 bool TerminalEchoes();
-// The launcher's dispositions around a child run: SIGINT and SIGQUIT
-// ignored, SIGTSTP default, termination and hang-up recorded for the wait;
-// and back afterwards (safe to call twice).
-void IgnoreSignalsForChild();
+// The launcher's dispositions around a child run: for a child that gets
+// the terminal SIGINT and SIGQUIT ignored, SIGTSTP default; for one that
+// does not (it runs in its own process group), Ctrl-C and quit kept by the
+// launcher; termination and hang-up recorded for the wait in both; and back
+// afterwards (safe to call twice).
+void IgnoreSignalsForChild(bool childHasTerminal = true);
 void RestoreSignalsAfterChild();
 // Waits for the child: 0 with its wait status once it has ended, or the
-// termination or hang-up signal the launcher received first.
+// termination or hang-up signal the launcher received first (for a child
+// without the terminal also quit, and SIGINT for a Ctrl-C).
 int WaitForChild(pid_t child, int& status);
 // Gives the terminal back with the pre-built bytes (the launcher's screen
 // left, the modes found) and dies of the signal.
