@@ -115,11 +115,46 @@ struct Pen {
     bool operator==(const Pen&) const = default;
 };
 
-// Applies an SGR sequence ("\E[...m") to the pen.
+// The numbers of one SGR parameter and its colon-separated sub-parameters
+// (an empty field reads as -1).
+std::vector<int> SubParameters(std::string_view field) {
+    std::vector<int> values;
+    size_t start = 0;
+    while (start <= field.size()) {
+        size_t end = field.find(':', start);
+        if (end == std::string_view::npos) end = field.size();
+        std::string number(field.substr(start, end - start));
+        values.push_back(number.empty() ? -1 : std::atoi(number.c_str()));
+        start = end + 1;
+    }
+    return values;
+}
+
+// Applies an SGR sequence ("\E[...m") to the pen. Colours beyond the first
+// 16 come as 38/48 with 5 and an index, or 2 and red, green and blue (an RGB
+// colour is kept as 0x1000000 + 0xRRGGBB), either as parameters of their
+// own or as sub-parameters ("38:2::R:G:B", with or without the colour space).
 void ApplySgr(std::string_view sequence, Pen& pen) {
-    std::vector<int> p = Parameters(sequence);
-    for (size_t i = 0; i < p.size(); ++i) {
-        int n = p[i];
+    std::string_view body = sequence.substr(2, sequence.size() - 3);
+    std::vector<std::vector<int>> fields;
+    size_t start = 0;
+    while (start <= body.size()) {
+        size_t end = body.find(';', start);
+        if (end == std::string_view::npos) end = body.size();
+        fields.push_back(SubParameters(body.substr(start, end - start)));
+        start = end + 1;
+    }
+    auto colourFrom = [](const std::vector<int>& p) {
+        // p: 5, index  or  2, [space,] red, green, blue
+        if (p.size() >= 2 && p[0] == 5) return p[1];
+        if (p.size() >= 4 && p[0] == 2) {
+            size_t red = p.size() >= 5 ? p.size() - 3 : 1;
+            return 0x1000000 | std::max(0, p[red]) << 16 | std::max(0, p[red + 1]) << 8 | std::max(0, p[red + 2]);
+        }
+        return -1;
+    };
+    for (size_t i = 0; i < fields.size(); ++i) {
+        int n = std::max(0, fields[i][0]);
         if (n == 0) {
             char charset = pen.charset;
             pen = Pen{};
@@ -144,9 +179,17 @@ void ApplySgr(std::string_view sequence, Pen& pen) {
             pen.background = n - 100 + 8;
         } else if (n == 49) {
             pen.background = -1;
-        } else if ((n == 38 || n == 48) && i + 2 < p.size() && p[i + 1] == 5) {
-            (n == 38 ? pen.foreground : pen.background) = p[i + 2];
-            i += 2;
+        } else if (n == 38 || n == 48) {
+            int& colour = n == 38 ? pen.foreground : pen.background;
+            if (fields[i].size() > 1) {
+                colour = colourFrom(std::vector<int>(fields[i].begin() + 1, fields[i].end()));
+            } else if (i + 2 < fields.size() && fields[i + 1][0] == 5) {
+                colour = std::max(0, fields[i + 2][0]);
+                i += 2;
+            } else if (i + 4 < fields.size() && fields[i + 1][0] == 2) {
+                colour = colourFrom({2, fields[i + 2][0], fields[i + 3][0], fields[i + 4][0]});
+                i += 4;
+            }
         }
     }
 }

@@ -8,9 +8,6 @@ namespace bench {
 
 namespace {
 
-// PC colour order back to terminal order: red and blue trade places.
-int TerminalColour(int pcColour) { return (pcColour & 0x0A) | ((pcColour & 1) << 2) | ((pcColour & 4) >> 2); }
-
 // The longest gap of unchanged cells worth writing over rather than moving across.
 constexpr int LongestRewrite = 12;
 
@@ -42,8 +39,8 @@ Snapshot Capture(e2e::TerminalSession& term) {
         for (int column = 0; column < s.columns; ++column) {
             e2e::Cell cell = term.At(column, row);
             Look look;
-            look.foreground = cell.defaultForeground ? -1 : cell.otherColour ? 16 : TerminalColour(cell.foreground);
-            look.background = cell.defaultBackground ? -1 : cell.otherColour ? 16 : TerminalColour(cell.background);
+            look.foreground = cell.foregroundCode;
+            look.background = cell.backgroundCode;
             look.bold = cell.bold;
             look.reverse = cell.reverse;
             look.underline = cell.underline;

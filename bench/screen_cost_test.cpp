@@ -92,6 +92,17 @@ TEST(ScreenCost, LookChangesTakeTheCheaperWay) {
     EXPECT_EQ(costs.MoveCost({80, 3}, {0, 4}), 2);                // after a row's last cell: CR LF
 }
 
+// Colours beyond the first 16 cost what the description sends for them.
+TEST(ScreenCost, ColoursArePricedAsTheTerminalIsSentThem) {
+    TerminalCosts costs = Xterm256();
+    EXPECT_EQ(costs.LookCost(Plain, Look{83, 34}), 20);  // "\E[38;5;83m\E[48;5;34m"
+    TerminalCosts direct;
+    std::string error;
+    ASSERT_TRUE(direct.Load("xterm-direct", 80, 25, &error)) << error;
+    EXPECT_EQ(direct.LookCost(Plain, Look{0x55FF55, 0x00AA00}), 18 + 16);  // "\E[38:2::85:255:85m\E[48:2::0:170:0m"
+    EXPECT_EQ(direct.LookCost(Look{}, Look{1, -1}), 5);                    // below 8: the terminal's own red
+}
+
 TEST(EscapeLog, SortsAndFollowsTheCursor) {
     std::vector<Token> tokens = Tokenize("\x1b[?1049h\x1b[10;22H\x1b[97m\xe2\x94\x82x\r\n\x1b[5G");
     ASSERT_EQ(tokens.size(), 7u);
@@ -120,6 +131,12 @@ TEST(EscapeLog, AttributeSequencesThatChangeNothing) {
     for (const Token& t : tokens) idle.push_back(t.idle);
     EXPECT_EQ(idle, (std::vector<bool>{false, false, false, false, true, true, false, true, false}));
     EXPECT_EQ(IdleAttributeBytes(tokens), 5u + 3 + 8);
+
+    // The same colour in each of the forms for 256 and RGB colours changes nothing.
+    tokens = Tokenize("\x1b[38:2::85:255:85m\x1b[38;2;85;255;85m\x1b[38:2:85:255:85m\x1b[48;5;34m\x1b[48:5:34m");
+    idle.clear();
+    for (const Token& t : tokens) idle.push_back(t.idle);
+    EXPECT_EQ(idle, (std::vector<bool>{false, true, true, false, true}));
 
     // What an earlier update left set counts: the pen is not reset between updates.
     tokens = Tokenize("\x1b[97m\x1b[40m", {}, 80, "\x1b[37m\x1b[40m");

@@ -90,15 +90,10 @@ bool TerminalCosts::Load(const std::string& name, int width, int height, std::st
     cuu1_ = Length("cuu1");
     cud1_ = Length("cud1");
 
-    setaf_.resize(17);
-    setab_.resize(17);
-    for (int colour = 0; colour < 17; ++colour) {
-        // Colour 16 stands for any index of a 256-colour palette (three digits, the longest form).
-        int number = colour < 16 ? colour : 196;
-        bool present = number < colours_;
-        setaf_[colour] = present ? Length("setaf", number) : Missing;
-        setab_[colour] = present ? Length("setab", number) : Missing;
-    }
+    setaf_ = Capability("setaf") ? Capability("setaf") : "";
+    setab_ = Capability("setab") ? Capability("setab") : "";
+    setafCost_.clear();
+    setabCost_.clear();
     const char* down = Capability("kcud1");
     const char* up = Capability("kcuu1");
     downKey_ = down ? down : "\033[B";
@@ -145,8 +140,16 @@ int TerminalCosts::MoveCost(Place from, Place to) const {
     return best;
 }
 
-int TerminalCosts::ColourCost(const std::vector<int>& table, int colour) const {
-    return table[static_cast<size_t>(std::clamp(colour, 0, 16))];
+int TerminalCosts::ColourCost(const std::string& capability, std::map<int, int>& known, int colour) const {
+    auto found = known.find(colour);
+    if (found != known.end()) return found->second;
+    int cost = Missing;
+    if (!capability.empty() && colour >= 0 && colour < colours_) {
+        const char* filled = tiparm(capability.c_str(), colour);
+        if (filled) cost = SentLength(filled);
+    }
+    known[colour] = cost;
+    return cost;
 }
 
 int TerminalCosts::LookCost(const Look& from, const Look& to) const {
@@ -166,8 +169,8 @@ int TerminalCosts::LookCost(const Look& from, const Look& to) const {
             cost += op_;  // back to the default pair: both colours at once
             foreground = background = -1;
         }
-        if (to.foreground != foreground) cost += ColourCost(setaf_, to.foreground);
-        if (to.background != background) cost += ColourCost(setab_, to.background);
+        if (to.foreground != foreground) cost += ColourCost(setaf_, setafCost_, to.foreground);
+        if (to.background != background) cost += ColourCost(setab_, setabCost_, to.background);
         return cost;
     };
     // From scratch: everything off, then what `to` needs.
@@ -182,12 +185,15 @@ int TerminalCosts::LookCost(const Look& from, const Look& to) const {
 
 std::string TerminalCosts::Describe() const {
     auto show = [](int n) { return n >= Missing ? std::string("none") : std::to_string(n); };
+    // A colour of the PC's palette with long digits: light green as RGB, white in the 256-colour cube.
+    int wide = colours_ >= 0x1000000 ? 0x55FF55 : colours_ >= 256 ? 231 : std::max(0, colours_ - 1);
     std::ostringstream out;
     out << colours_ << " colours, am " << (autoMargins_ ? "yes" : "no") << ", xenl " << (eatsNewline_ ? "yes" : "no")
         << "; bytes: cup " << show(cup_[0][0]) << "-" << show(cup_[rows_ - 1][columns_ - 1]) << ", hpa "
         << show(hpa_[0]) << "-" << show(hpa_[columns_ - 1]) << ", cr " << show(cr_) << ", cud1 " << show(cud1_)
-        << ", setaf " << show(setaf_[0]) << "/" << show(setaf_[15]) << " (colour 0/15), setab " << show(setab_[0])
-        << ", op " << show(op_) << ", sgr0 " << show(sgr0_) << ", bold " << show(bold_);
+        << ", setaf " << show(ColourCost(setaf_, setafCost_, 1)) << "/" << show(ColourCost(setaf_, setafCost_, wide))
+        << " (colour 1/" << wide << "), setab " << show(ColourCost(setab_, setabCost_, 1)) << ", op " << show(op_)
+        << ", sgr0 " << show(sgr0_) << ", bold " << show(bold_);
     return out.str();
 }
 

@@ -5,14 +5,16 @@
 // its arrow keys send.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
 namespace bench {
 
-// How a cell is drawn, in the terminal's own terms: colours as terminal
-// colour numbers (-1 the default colour, 16 any colour beyond the first 16)
-// and the video attributes that SGR sets.
+// How a cell is drawn, in the terminal's own terms: colours as the numbers
+// its setaf and setab take (-1 the default colour): palette indices, or RGB
+// values 0xRRGGBB on a direct-colour terminal; and the video attributes
+// that SGR sets.
 struct Look {
     int foreground = -1;
     int background = -1;
@@ -56,7 +58,7 @@ public:
 private:
     int Horizontal(int fromColumn, int toColumn) const;
     int Vertical(int fromRow, int toRow) const;
-    int ColourCost(const std::vector<int>& table, int colour) const;
+    int ColourCost(const std::string& capability, std::map<int, int>& known, int colour) const;
 
     std::string name_;
     int columns_ = 80;
@@ -68,7 +70,8 @@ private:
     std::vector<std::vector<int>> cup_;  // by row, then column
     std::vector<int> hpa_, vpa_, cuf_, cub_, cuu_, cud_;
     int home_, cr_, cuf1_, cub1_, cuu1_, cud1_;
-    std::vector<int> setaf_, setab_;  // by colour 0-16 (16: a 256-colour index)
+    std::string setaf_, setab_;  // the capabilities, priced per colour when first needed
+    mutable std::map<int, int> setafCost_, setabCost_;
     int op_, sgr0_, bold_, rev_, smul_, blink_;
     std::string downKey_, upKey_;
 };

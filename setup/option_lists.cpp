@@ -4,13 +4,13 @@
 #include "screen.h"
 #include "setup.h"
 
-ShortString SoundCardList[8];
-ShortString IrqList[12];
-ShortString PortList[12];
-ShortString SampleRateList[12];
-ShortString DmaList[6];
-ShortString SerialPortList[4];
-ShortString StartList[2];
+ShortString SoundCardList[SoundCardCount];
+ShortString IrqList[IrqCount];
+ShortString PortList[PortCount];
+ShortString SampleRateList[SampleRateCount];
+ShortString DmaList[DmaCount];
+ShortString SerialPortList[SerialPortCount];
+ShortString StartList[StartCount];
 ShortString QuestionTitles[QuestionCount + 1];
 Byte Answers[QuestionCount + 1];
 Byte QuestionNumber;

@@ -11,10 +11,9 @@ static const Byte SetupComplete = QuestionCount + 1;
 // Answers[7] for "Exit to DOS!!".
 static const Byte StartExit = 1;
 
-// The option list and its number of entries for each question; element 0 is unused.
+// The option list of each question; element 0 is unused.
 static const ShortString* const QuestionLists[QuestionCount + 1] = {
     nullptr, SoundCardList, IrqList, PortList, SampleRateList, DmaList, SerialPortList, StartList};
-static const Byte QuestionSizes[QuestionCount + 1] = {0, 8, 12, 12, 12, 6, 4, 2};
 
 // Light grey on black, an empty screen, text mode, the closing line, exit 0.
 [[noreturn]] static void LeaveSetup() {

@@ -7,14 +7,27 @@
 
 const Byte QuestionCount = 7;
 
+// The number of entries of each option list.
+const Byte SoundCardCount = 8;
+const Byte IrqCount = 12;
+const Byte PortCount = 12;
+const Byte SampleRateCount = 12;
+const Byte DmaCount = 6;
+const Byte SerialPortCount = 4;
+const Byte StartCount = 2;
+
 // The option lists, entries indexed from 0.
-extern ShortString SoundCardList[8];
-extern ShortString IrqList[12];
-extern ShortString PortList[12];
-extern ShortString SampleRateList[12];
-extern ShortString DmaList[6];
-extern ShortString SerialPortList[4];
-extern ShortString StartList[2];
+extern ShortString SoundCardList[SoundCardCount];
+extern ShortString IrqList[IrqCount];
+extern ShortString PortList[PortCount];
+extern ShortString SampleRateList[SampleRateCount];
+extern ShortString DmaList[DmaCount];
+extern ShortString SerialPortList[SerialPortCount];
+extern ShortString StartList[StartCount];
+
+// The number of entries of each question's list; element 0 is unused.
+inline constexpr Byte QuestionSizes[QuestionCount + 1] = {
+    0, SoundCardCount, IrqCount, PortCount, SampleRateCount, DmaCount, SerialPortCount, StartCount};
 
 // Titles of questions 1 to 7, 50 characters each; element 0 is unused.
 extern ShortString QuestionTitles[QuestionCount + 1];

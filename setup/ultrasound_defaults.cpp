@@ -23,7 +23,7 @@ void SetUltrasoundFallback() {
 static Word FindPort(const ShortString& digits) {
     Word found = NoMatch;
     ShortString entryDigits;
-    for (Word i = 0; i < 12; ++i) {
+    for (Word i = 0; i < PortCount; ++i) {
         TakePart(entryDigits, PortList[i], 1, 3);
         if (SameString(digits, entryDigits)) found = i;
     }
@@ -34,7 +34,7 @@ static Word FindPort(const ShortString& digits) {
 static Word FindIrq(const ShortString& number) {
     Word found = NoMatch;
     ShortString entryNumber;
-    for (Word i = 0; i < 12; ++i) {
+    for (Word i = 0; i < IrqCount; ++i) {
         TakePart(entryNumber, IrqList[i], IrqNumberStart, ShortStringCapacity);
         if (SameString(number, entryNumber)) found = i;
     }

@@ -20,18 +20,20 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/demo"
 cp "$build"/dos/sample-demo/* "$work/demo/"
-cat >"$work/sample.conf" <<CONF
-[autoexec]
-mount c "$work/demo"
-c:
-QUENDRAL.EXE
-CONF
-
-# The user's own settings first, when DOSBox has them; ours add the autoexec.
+# The user's own settings first, when DOSBox has them: its primary
+# configuration is looked up without "dosbox -printconf", which would create
+# it. None of the user's autoexec runs; the -c commands start the launcher.
 confs=()
-user_conf=$(dosbox -printconf 2>/dev/null | tail -n 1 || true)
-if [ -n "$user_conf" ] && [ -f "$user_conf" ]; then
+version=$(dosbox -version 2>/dev/null | sed -n 's/^DOSBox version \([^,]*\),.*/\1/p' | head -n 1)
+user_conf="${HOME:-/nonexistent}/.dosbox/dosbox-$version.conf"
+if [ -n "$version" ] && [ -f "$user_conf" ]; then
     confs+=(-conf "$user_conf")
 fi
-confs+=(-conf "$work/sample.conf")
-dosbox "${confs[@]}" "$@"
+# DOSBox's own messages and its sound library's go to a log, shown only when it fails.
+status=0
+dosbox "${confs[@]}" -noautoexec -c "mount c \"$work/demo\"" -c "c:" -c "QUENDRAL.EXE" "$@" \
+    >"$work/dosbox.log" 2>&1 || status=$?
+if [ "$status" -ne 0 ]; then
+    cat "$work/dosbox.log" >&2
+    exit "$status"
+fi

@@ -11,7 +11,9 @@ jobs=$(nproc)
 step() { printf '\n==== %s\n' "$*"; }
 
 step "packages"
-tools/install-deps.sh libvterm-dev libgtest-dev ncurses-term g++-multilib dosbox clang libclang-rt-14-dev clang-format faketime util-linux
+tools/install-deps.sh libvterm-dev libgtest-dev ncurses-term g++-multilib dosbox clang clang-format faketime util-linux
+# The fuzzers' sanitizer runtime, for whichever clang the release installs.
+tools/install-deps.sh "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
 echo "packages: all installed"
 
 step "normal build"

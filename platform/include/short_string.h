@@ -29,21 +29,18 @@ void SetString(ShortString& target, const char* text);
 void StoreString(ShortString& target, const ShortString& source, Byte maximum);
 
 // Append a text or one character; whatever does not fit in 255 is cut.
+// The tail may be the target itself.
 void AppendString(ShortString& target, const ShortString& tail);
 void AppendText(ShortString& target, const char* tail);
 void AppendChar(ShortString& target, Byte character);
-
-// target = first + second, cut to 255. target may be first or second.
-void JoinStrings(ShortString& target, const ShortString& first, const ShortString& second);
 
 // The part of `source` from `first` (counted from 1) of `count` characters,
 // only as far as it lies inside the text. target may be source.
 void TakePart(ShortString& target, const ShortString& source, Word first, Word count);
 
-// Same length and the same bytes; letter case counts.
 // The text as a NUL-terminated C string in `out` (room for `maximum` + 1
 // bytes); a longer text is cut to `maximum` characters.
 void CopyToCString(const ShortString& s, char* out, Byte maximum = ShortStringCapacity);
 
+// Same length and the same bytes; letter case counts.
 bool SameString(const ShortString& a, const ShortString& b);
-bool SameText(const ShortString& a, const char* text);

@@ -12,6 +12,10 @@
 //                       and the DOSBox route's directory erased, then the
 //                       Ctrl-C end or death by that signal (DieOfSignal gives
 //                       the terminal back with pre-built bytes)
+//   EndAfterDosboxClosed  DOSBox ended before the player: the response file
+//                       and the route's directory erased, one line, 0
+//   RefuseDosPlayer     before the setup screen, DOSBox cannot run the DOS
+//                       player: one line on standard error, 1
 //   any other exit()    the one exit hook gives the terminal back
 //
 // Fatal signals arriving at any other moment give the terminal back in
@@ -33,12 +37,13 @@
 
 static char EndNote[4608];
 
-// The one exit hook: the terminal given back, then the kept line.
+// The one exit hook: the terminal given back, then the kept line and where
+// the DOSBox route kept its directories.
 static void AtExit() {
     RestoreTerminal();
-    if (EndNote[0] == 0) return;
-    fprintf(stderr, "%s\n", EndNote);
+    if (EndNote[0] != 0) fprintf(stderr, "%s\n", EndNote);
     EndNote[0] = 0;
+    fputs(KeptDosDirectories(), stderr);
 }
 
 void PrepareEnding() { atexit(AtExit); }
@@ -113,6 +118,22 @@ void EndOnHangUp() {
 // Erases the response file a command tail "@NAME" hands to the child.
 static void EraseResponseFile(const char* tail) {
     if (tail[0] == '@' && tail[1] != 0) unlink(tail + 1);
+}
+
+void EndAfterDosboxClosed(const char* tail, DosRoute& dos) {
+    char line[320];
+    snprintf(line, sizeof line, "DOSBox was closed before %s ended: the demo stops.", dos.name);
+    EraseResponseFile(tail);
+    FinishDosRoute(dos);
+    ClearConsoleTail();
+    KeepEndNote(line);
+    EndProgram(0);
+}
+
+void RefuseDosPlayer(const char* line) {
+    WriteAll(STDERR_FILENO, line, strlen(line));
+    WriteAll(STDERR_FILENO, "\n", 1);
+    exit(1);
 }
 
 void EndAfterRun(int number, const char* tail, bool screenShown, DosRoute& dos) {

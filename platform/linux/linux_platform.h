@@ -15,6 +15,12 @@ void PrintConsoleTail();
 // The place of a call, as an offset into the program image (for run-time errors).
 uintptr_t CallerPlace(void* address);
 
+// ---- keyboard.cpp ----
+
+// After a DOSBox run: whether the player left a key in its keyboard buffer;
+// the next KeystrokeWaiting answers this once, instead of the terminal.
+void ReportPlayerKey(bool waiting);
+
 // ---- ending.cpp: every way the program ends ----
 
 // Ends with "^C" and exit code 255 when Ctrl-C was pressed.
@@ -31,6 +37,13 @@ void CheckBreak();
 // signal brings everywhere else (the DOSBox route finished first).
 struct DosRoute;
 [[noreturn]] void EndAfterRun(int number, const char* tail, bool screenShown, DosRoute& dos);
+// DOSBox ended before the player it ran: the response file the tail names
+// erased, the route finished, the terminal given back, one line saying so
+// on the user's screen, exit code 0.
+[[noreturn]] void EndAfterDosboxClosed(const char* tail, DosRoute& dos);
+// Before the setup screen: the DOS player cannot run (no DOSBox, no
+// display); the line on standard error, exit code 1.
+[[noreturn]] void RefuseDosPlayer(const char* line);
 // Keeps a line for the user's own screen, printed on standard error once
 // the terminal has been given back at the end (the first line kept wins).
 void KeepEndNote(const char* text);

@@ -9,4 +9,10 @@ bool PrepareDosRoute(const char*, const char*, const char*, DosRoute& route) {
 
 void QuietDosChild() {}
 
+const char* PrepareDosPlayer(const char*) { return nullptr; }
+
+DosPlayerEnd ReadDosPlayerEnd(const DosRoute&) { return DosPlayerEnd::Returned; }
+
+const char* KeptDosDirectories() { return ""; }
+
 void FinishDosRoute(DosRoute& route) { route = DosRoute(); }

@@ -11,11 +11,20 @@
 // Whenever the launcher ends during a run, the response file named in the
 // command tail ("@NAME") is erased and the terminal is given back first
 // (EndAfterRun, ending.cpp).
-// A DOS program runs in DOSBox instead (dos_player.h): the emulator's command
-// line stands in for the program's, and the hand-over, the wait and these
-// ends stay the same for it.
+//
+// A DOS program runs in DOSBox instead (dos_player.h), in a window of its
+// own: the terminal stays the launcher's and shows where the program runs;
+// DOSBox runs in its own process group, so the terminal's signals reach the
+// launcher alone, which ends DOSBox and then itself as above (Ctrl-C,
+// quit, termination, hang-up). DOSBox ending before the player did (its
+// window closed) stops the demo; a key the player left in its keyboard
+// buffer is what KeystrokeWaiting reports next; keys typed into the
+// terminal meanwhile are dropped. DOSBox dies with the launcher, also when
+// the launcher is killed outright.
 #include <errno.h>
+#include <signal.h>
 #include <string.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -70,6 +79,58 @@ static void WaitForChildAWhile(pid_t child, int ms) {
     }
 }
 
+// Writes the route's lines (separated by line feeds) to the console.
+static void WriteRouteLines(char* lines) {
+    for (char* line = lines; *line != 0;) {
+        char* end = strchrnul(line, '\n');
+        bool last = *end == 0;
+        *end = 0;
+        ConsoleWriteLine(line);
+        line = last ? end : end + 1;
+    }
+}
+
+// Waits for the child, retrying when a signal interrupts.
+static void WaitForEnd(pid_t child) {
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// Runs DOSBox as the route says, with the launcher's screen kept and its
+// line shown, and acts on how the run ended.
+static void RunInDosbox(char* argument, DosRoute& dos) {
+    WriteRouteLines(dos.line);
+    ConsoleWriteLine(dos.running);
+    PushScreen();
+    IgnoreSignalsForChild(false);
+    const pid_t parent = getpid();
+    pid_t child = fork();
+    if (child == 0) {
+        ResetSignalsInChild();
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);  // the launcher is already gone
+        QuietDosChild();
+        execv(dos.file, dos.arguments);
+        _exit(127);
+    }
+    if (child > 0) setpgid(child, child);  // whichever of the two comes first
+    int status = 0;
+    int received = child > 0 ? WaitForChild(child, status) : 0;
+    if (received != 0) {
+        kill(child, SIGKILL);
+        WaitForEnd(child);
+        EndAfterRun(received, argument, false, dos);
+    }
+    RestoreSignalsAfterChild();
+    DiscardTypedKeys();  // typed into the terminal, not to the player
+    // A DOSBox that could not be started counts as a player that could not: not noticed.
+    DosPlayerEnd end = child > 0 ? ReadDosPlayerEnd(dos) : DosPlayerEnd::Returned;
+    if (end == DosPlayerEnd::NotReturned) EndAfterDosboxClosed(argument, dos);
+    ReportPlayerKey(end == DosPlayerEnd::ReturnedWithKey);
+    FinishDosRoute(dos);
+}
+
 // Runs a program of the current directory with the tail as its one argument
 // and waits for it.
 void RunProgram(const ShortString& path, const ShortString& tail) {
@@ -85,10 +146,13 @@ void RunProgram(const ShortString& path, const ShortString& tail) {
     // is kept for the end, and the screen shown as a run would have left it.
     DosRoute dos;
     bool runnable = PrepareDosRoute(program, found, argument, dos);
-    if (dos.line[0] != 0) ConsoleWriteLine(dos.line);
     if (!runnable) {
         PushScreen();
         KeepEndNote(dos.endNote);
+        return;
+    }
+    if (dos.active) {
+        RunInDosbox(argument, dos);
         return;
     }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "command_line.h"
+#include "dos_player.h"
 #include "linux_platform.h"
 #include "tty.h"
 
@@ -25,12 +26,16 @@ static void KeepArguments(int argumentCount, char** arguments, char**) {
                                                                                      char**) = KeepArguments;
 
 // Answers --help and --version (and ends); otherwise takes the locale,
-// installs the signal watch and the one exit hook.
+// installs the signal watch and the one exit hook, and refuses a demo
+// player that is a DOS program DOSBox cannot run here before anything is
+// asked.
 void StartPlatform() {
     AnswerCommandLine(ArgumentCount, Arguments);
     setlocale(LC_ALL, "");
     InstallSignalWatch();
     PrepareEnding();
+    // The player the launcher will run, as it will find it.
+    if (const char* refusal = PrepareDosPlayer("QUENDRAL.00H")) RefuseDosPlayer(refusal);
 }
 
 // Shows the screen and sleeps.

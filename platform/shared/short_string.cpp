@@ -40,14 +40,6 @@ void AppendText(ShortString& target, const char* tail) {
         AppendChar(target, static_cast<Byte>(tail[i]));
 }
 
-void JoinStrings(ShortString& target, const ShortString& first, const ShortString& second) {
-    ShortString joined;
-    joined.chars[0] = 0;
-    AppendString(joined, first);
-    AppendString(joined, second);
-    StoreString(target, joined, 255);
-}
-
 void TakePart(ShortString& target, const ShortString& source, Word first, Word count) {
     ShortString part;
     part.chars[0] = 0;
@@ -67,10 +59,4 @@ bool SameString(const ShortString& a, const ShortString& b) {
     for (Word i = 1; i <= a.chars[0]; ++i)
         if (a.chars[i] != b.chars[i]) return false;
     return true;
-}
-
-bool SameText(const ShortString& a, const char* text) {
-    ShortString b;
-    SetString(b, text);
-    return SameString(a, b);
 }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "demo_directory.h"
+#include "e2e_common.h"
 #include "faked_clock.h"
 #include "setup_roads.h"
 
@@ -14,15 +15,12 @@ using namespace e2e;
 
 namespace {
 
-const std::string Launcher = QUENDRAL_PATH;
-const std::string Player = FAKE_PLAYER_PATH;
 const char* const Prompt = "Confirm by pressing ENTER: ";
 
 }  // namespace
 
 TEST(CalendarPrompt, SpecialKeysAreNeitherEchoedNorHeld) {
-    const std::string libfaketime = FindLibFaketime();
-    if (libfaketime.empty()) GTEST_SKIP() << "libfaketime is not installed (Debian package faketime)";
+    REQUIRE_LIBFAKETIME(libfaketime);
     DemoDirectory demo(Launcher, Player);
     TerminalSession term;
     ASSERT_TRUE(term.Start(LaunchAt(demo, libfaketime, "2024-12-24 18:00:00")));
@@ -72,8 +70,7 @@ TEST(CalendarPrompt, SpecialKeysAreNeitherEchoedNorHeld) {
 // Ctrl-C at the prompt ends as everywhere: "^C" after what was typed, exit
 // code 255, the terminal's modes as they were.
 TEST(CalendarPrompt, CtrlCAtThePromptEndsWith255) {
-    const std::string libfaketime = FindLibFaketime();
-    if (libfaketime.empty()) GTEST_SKIP() << "libfaketime is not installed (Debian package faketime)";
+    REQUIRE_LIBFAKETIME(libfaketime);
     DemoDirectory demo(Launcher, Player);
     TerminalSession term;
     ASSERT_TRUE(term.Start(LaunchAt(demo, libfaketime, "2024-05-30 10:00:00")));
@@ -91,8 +88,7 @@ TEST(CalendarPrompt, CtrlCAtThePromptEndsWith255) {
 // Ctrl-Z at the prompt stops the launcher with the terminal's modes as they
 // were; after resuming, the line goes on where it was.
 TEST(CalendarPrompt, CtrlZStopsWithTheModesBackAndTheLineGoesOn) {
-    const std::string libfaketime = FindLibFaketime();
-    if (libfaketime.empty()) GTEST_SKIP() << "libfaketime is not installed (Debian package faketime)";
+    REQUIRE_LIBFAKETIME(libfaketime);
     DemoDirectory demo(Launcher, Player);
     TerminalSession term;
     ASSERT_TRUE(term.Start(LaunchAt(demo, libfaketime, "2025-01-01 00:00:10")));

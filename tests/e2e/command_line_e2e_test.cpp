@@ -10,14 +10,12 @@
 #include <string>
 
 #include "demo_directory.h"
+#include "e2e_common.h"
 #include "setup_roads.h"
 
 using namespace e2e;
 
 namespace {
-
-const std::string Launcher = QUENDRAL_PATH;
-const std::string Player = FAKE_PLAYER_PATH;
 
 // Runs the launcher in a demo directory with `arguments` until it ends; its
 // standard output through a pipe when `piped`, else on the terminal.
@@ -85,8 +83,13 @@ TEST(CommandLine, HelpAndVersionPrintTheirTextAndLeaveTheTerminalAlone) {
             EXPECT_EQ(text.rfind("Usage: QUENDRAL.EXE [--help | --version]\n", 0), 0u) << text;
             for (const char* part : {"demo's\ndirectory", "80x25", "80x24", "PG UP", "ESC", "Exit status:", "255"})
                 EXPECT_NE(text.find(part), std::string::npos) << part;
-            std::set<std::string> expected = {
-                "ULTRASND", "NO_COLOR", "ESCDELAY", "QUENDRAL_DOSBOX", "QUENDRAL_DOSBOX_OFF", "QUENDRAL_DOSBOX_KEEP"};
+            std::set<std::string> expected = {"ULTRASND",
+                                              "NO_COLOR",
+                                              "QUENDRAL_TERMINAL_COLOURS",
+                                              "ESCDELAY",
+                                              "QUENDRAL_DOSBOX",
+                                              "QUENDRAL_DOSBOX_OFF",
+                                              "QUENDRAL_DOSBOX_KEEP"};
             EXPECT_EQ(HelpVariables(text), expected);
         } else {
             EXPECT_EQ(text, version);

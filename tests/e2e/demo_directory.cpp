@@ -5,6 +5,8 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -165,11 +167,46 @@ std::vector<FakePlayerRun> DemoDirectory::PlayerRuns() const {
     return runs;
 }
 
+namespace {
+
+// True when the launcher prints a notice at this local time: 30 May, 24 and
+// 25 December, 1 January, and Sunday mornings from 06:00 to 11:59.
+bool NoticeDue(const std::tm& t) {
+    int month = t.tm_mon + 1;
+    return (month == 5 && t.tm_mday == 30) || (month == 12 && (t.tm_mday == 24 || t.tm_mday == 25)) ||
+           (month == 1 && t.tm_mday == 1) || (t.tm_wday == 0 && t.tm_hour >= 6 && t.tm_hour < 12);
+}
+
+}  // namespace
+
+std::string PlainDayZone() {
+    const std::time_t now = std::time(nullptr);
+    // UTC first, then zones further and further away, east and west.
+    for (int hours : {0, 7, -7, 13, -11, 4, -4, 10, -10}) {
+        bool plain = true;
+        // Plain from now for three hours, checked every ten minutes.
+        for (std::time_t at = now; at <= now + 3 * 3600 && plain; at += 600) {
+            std::time_t local = at + hours * 3600;
+            std::tm t;
+            gmtime_r(&local, &t);
+            plain = !NoticeDue(t);
+        }
+        if (plain) {
+            char zone[32];
+            // POSIX counts offsets west of Greenwich as positive: UTC+7 is "<+07>-7".
+            std::snprintf(zone, sizeof zone, "<%+03d>%d", hours, -hours);
+            return zone;
+        }
+    }
+    return "UTC";
+}
+
 Launch DemoDirectory::LaunchLauncher() const {
     Launch launch;
     launch.program = "./QUENDRAL.EXE";
     launch.directory = path_;
     launch.environment["FAKE_PLAYER_LOG"] = PlayerLog();
+    launch.environment["TZ"] = PlainDayZone();
     return launch;
 }
 

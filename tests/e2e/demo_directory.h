@@ -44,6 +44,12 @@
 
 namespace e2e {
 
+// A time zone (a POSIX TZ value) in which the local time now and for the
+// next hours is a plain day, with no calendar notice due: the launcher then
+// goes straight to the setup screen whatever the real date and hour. Tests
+// of the notices fake the clock and set a zone of their own.
+std::string PlainDayZone();
+
 struct FakePlayerRun {
     int run = 0;
     std::vector<std::string> arguments;  // argv[0] first

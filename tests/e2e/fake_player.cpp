@@ -1,6 +1,6 @@
 // A fake demo player for end-to-end tests, copied into a test's demo
 // directory as "QUENDRAL.00H". Each run appends a record of what it was
-// handed to the log named by FAKE_PLAYER_LOG (format in fake_player_log.h),
+// handed to the log named by FAKE_PLAYER_LOG (format in demo_directory.h),
 // then acts as told by the environment. Each action is looked up first as
 // NAME_<run> (run 1, 2, ...) and then as NAME, so a test can aim it at one run:
 //

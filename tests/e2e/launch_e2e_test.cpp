@@ -12,6 +12,7 @@
 
 #include "demo_directory.h"
 #include "demo_files.h"
+#include "e2e_common.h"
 #include "private_medium.h"
 #include "privileged_skip.h"
 #include "setup_roads.h"
@@ -20,8 +21,6 @@ using namespace e2e;
 
 namespace {
 
-const std::string Launcher = QUENDRAL_PATH;
-const std::string Player = FAKE_PLAYER_PATH;
 const char* const Banner = "-PELTRANOX v85-";
 const char* const CreateError = "Error while creating QUENDRAL.BAK";
 

@@ -11,14 +11,13 @@
 
 #include "demo_directory.h"
 #include "demo_files.h"
+#include "e2e_common.h"
 #include "setup_roads.h"
 
 using namespace e2e;
 
 namespace {
 
-const std::string Launcher = QUENDRAL_PATH;
-const std::string Player = FAKE_PLAYER_PATH;
 const char* const Banner = "-PELTRANOX v85-";
 
 // The process ids of a running process's children.

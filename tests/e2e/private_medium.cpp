@@ -1,10 +1,8 @@
-// The private medium: unshare the mount namespace once, mount a tmpfs just
-// large enough for the files, copy them in with their permissions.
+// The private medium: a tmpfs (private_mount.h) just large enough for the
+// files, with copies of them and their permissions.
 #include "private_medium.h"
 
 #include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "file_bytes.h"
+#include "private_mount.h"
 
 namespace fs = std::filesystem;
 
@@ -22,16 +21,6 @@ namespace e2e {
 namespace {
 
 std::string Failure(const std::string& what) { return what + ": " + std::strerror(errno); }
-
-// Mounts made from here on stay in this process and its children.
-std::string EnterPrivateNamespace() {
-    static std::string reason = [] {
-        if (unshare(CLONE_NEWNS) != 0) return Failure("unshare(CLONE_NEWNS)");
-        if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return Failure("making / private");
-        return std::string();
-    }();
-    return reason;
-}
 
 struct SavedFile {
     std::string name;
@@ -42,8 +31,6 @@ struct SavedFile {
 }  // namespace
 
 PrivateMedium::PrivateMedium(const std::string& directory) : directory_(directory) {
-    reason_ = EnterPrivateNamespace();
-    if (!reason_.empty()) return;
     std::vector<SavedFile> files;
     size_t total = 0;
     for (const auto& entry : fs::directory_iterator(directory_)) {
@@ -53,10 +40,8 @@ PrivateMedium::PrivateMedium(const std::string& directory) : directory_(director
     }
     // Room for the files and 64 KiB besides, in whole pages.
     std::string options = "size=" + std::to_string((total / 4096 + files.size() + 16) * 4096) + ",mode=0700";
-    if (mount("none", directory_.c_str(), "tmpfs", 0, options.c_str()) != 0) {
-        reason_ = Failure("mounting a tmpfs");
-        return;
-    }
+    reason_ = MountTmpfs(directory_, options.c_str());
+    if (!reason_.empty()) return;
     mounted_ = true;
     for (const SavedFile& file : files) {
         std::string path = directory_ + "/" + file.name;
@@ -67,7 +52,7 @@ PrivateMedium::PrivateMedium(const std::string& directory) : directory_(director
 }
 
 PrivateMedium::~PrivateMedium() {
-    if (mounted_) umount2(directory_.c_str(), MNT_DETACH);
+    if (mounted_) UnmountTmpfs(directory_);
 }
 
 std::string PrivateMedium::Fill() {
@@ -85,11 +70,7 @@ std::string PrivateMedium::Fill() {
     return result;
 }
 
-std::string PrivateMedium::MakeReadOnly() {
-    if (mount("none", directory_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
-        return Failure("remounting read-only");
-    return "";
-}
+std::string PrivateMedium::MakeReadOnly() { return RemountReadOnly(directory_); }
 
 bool PrepareMedium(Medium kind, const std::string& directory, const std::string& caseName,
                    std::optional<PrivateMedium>& medium, std::string& skipped) {

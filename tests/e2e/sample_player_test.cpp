@@ -56,6 +56,7 @@ TEST(SampleDemo, RunsFromSetupToTheEndAndASecondKeySkipsTheSecondRun) {
         Launch launch;
         launch.program = "./QUENDRAL.EXE";
         launch.directory = SAMPLE_DEMO_DIR;
+        launch.environment["TZ"] = PlainDayZone();
         TerminalSession term;
         ASSERT_TRUE(term.Start(launch));
         for (const char* title : {"Select what sound card", "Select which IRQ", "Select which port number",

@@ -11,12 +11,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "e2e_common.h"
 #include "file_bytes.h"
 
 namespace e2e {
-
-const char* const SoundCardTitle = "Select what sound card you would like to use";
-const char* const ClosingLine = "Thanks for looking at our setup screen ;)";
 
 namespace {
 

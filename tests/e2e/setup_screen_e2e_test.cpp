@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "demo_directory.h"
+#include "e2e_common.h"
 #include "picture_cells.h"
 #include "screen_picture.h"
 
@@ -20,11 +21,7 @@ using namespace e2e;
 
 namespace {
 
-const std::string Launcher = QUENDRAL_PATH;
-const std::string Player = FAKE_PLAYER_PATH;
-const char* const SoundCardTitle = "Select what sound card you would like to use";
 const char* const IrqTitle = "Select which IRQ you want to use";
-const char* const ClosingLine = "Thanks for looking at our setup screen ;)";
 
 // The screen tests' pictures: question 1, question 4 of a Soundblaster and
 // question 7, each box with its start answer highlighted.

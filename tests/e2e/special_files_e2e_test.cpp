@@ -11,14 +11,12 @@
 #include <filesystem>
 
 #include "demo_directory.h"
+#include "e2e_common.h"
 #include "setup_roads.h"
 
 using namespace e2e;
 
 namespace {
-
-const std::string Launcher = QUENDRAL_PATH;
-const std::string Player = FAKE_PLAYER_PATH;
 
 bool IsFifo(const std::string& path) {
     struct stat info;

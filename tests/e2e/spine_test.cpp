@@ -7,18 +7,12 @@
 
 #include "demo_directory.h"
 #include "demo_files.h"
+#include "e2e_common.h"
 #include "screen_picture.h"
 
 using namespace e2e;
 
-namespace {
-
-const std::string Launcher = QUENDRAL_PATH;
-const std::string Player = FAKE_PLAYER_PATH;
-const char* const SoundCardTitle = "Select what sound card you would like to use";
-const char* const ClosingLine = "Thanks for looking at our setup screen ;)";
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(Spine, LeavingTheSetupEndsWithTheClosingLine) {
     const FileExpectation noResponseFile{"QUENDRAL.BAK", std::nullopt};

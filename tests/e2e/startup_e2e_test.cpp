@@ -19,6 +19,7 @@
 
 #include "demo_directory.h"
 #include "demo_files.h"
+#include "e2e_common.h"
 #include "faked_clock.h"
 #include "private_medium.h"
 #include "privileged_skip.h"
@@ -31,8 +32,6 @@ extern char** environ;
 
 namespace {
 
-const std::string Launcher = QUENDRAL_PATH;
-const std::string Player = FAKE_PLAYER_PATH;
 const char* const EnterAltScreen = "\x1b[?1049h";
 const char* const Prompt = "Confirm by pressing ENTER: ";
 const std::vector<std::string> NoWriteAccessLines = {
@@ -77,8 +76,16 @@ PlainRun RunWithoutTerminal(const std::string& directory) {
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     char* argv[] = {const_cast<char*>("./QUENDRAL.EXE"), nullptr};
+    // This environment, on a plain day.
+    std::vector<std::string> variables;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::strncmp(*e, "TZ=", 3) != 0) variables.push_back(*e);
+    variables.push_back("TZ=" + PlainDayZone());
+    std::vector<char*> envp;
+    for (std::string& v : variables) envp.push_back(v.data());
+    envp.push_back(nullptr);
     pid_t pid = -1;
-    int spawned = posix_spawn(&pid, "./QUENDRAL.EXE", &actions, &attributes, argv, environ);
+    int spawned = posix_spawn(&pid, "./QUENDRAL.EXE", &actions, &attributes, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close(out[1]);
@@ -249,9 +256,8 @@ TEST(StartUp, LowerCaseDemoFileNamesAreAccepted) {
 // On a day with a notice: its lines, the prompt with the cursor after it,
 // a wait for ENTER, then the setup screen; the line typed stays on the
 // normal screen above the closing line.
-TEST(CalendarNotices, ANoticeWaitsForEnterBeforeTheSetupScreen) {
-    const std::string libfaketime = FindLibFaketime();
-    if (libfaketime.empty()) GTEST_SKIP() << "libfaketime is not installed (Debian package faketime)";
+TEST(CalendarNoticesOnTheTerminal, ANoticeWaitsForEnterBeforeTheSetupScreen) {
+    REQUIRE_LIBFAKETIME(libfaketime);
     std::vector<std::string> christmasSunday = {"Merry Christmas.."};
     christmasSunday.insert(christmasSunday.end(), SundayLines.begin(), SundayLines.end());
     struct Case {
@@ -302,9 +308,8 @@ TEST(CalendarNotices, ANoticeWaitsForEnterBeforeTheSetupScreen) {
 // file names "QUENDRAL.03H"; the main part's is as on any other day. The
 // run starts at 11:59:57 and the ending's file is written after noon: the
 // clock is read once, at the start.
-TEST(CalendarNotices, SundayMorningChangesTheEndingsMusicFile) {
-    const std::string libfaketime = FindLibFaketime();
-    if (libfaketime.empty()) GTEST_SKIP() << "libfaketime is not installed (Debian package faketime)";
+TEST(CalendarNoticesOnTheTerminal, SundayMorningChangesTheEndingsMusicFile) {
+    REQUIRE_LIBFAKETIME(libfaketime);
     DemoDirectory demo(Launcher, Player);
     TerminalSession term;
     ASSERT_TRUE(term.Start(LaunchAt(demo, libfaketime, "2024-06-02 11:59:57")));
@@ -324,9 +329,8 @@ TEST(CalendarNotices, SundayMorningChangesTheEndingsMusicFile) {
 
 // On a day without a notice the setup screen follows at once, with nothing
 // printed before it; also on a Sunday outside the morning hours.
-TEST(CalendarNotices, APlainDayGoesStraightToTheSetupScreen) {
-    const std::string libfaketime = FindLibFaketime();
-    if (libfaketime.empty()) GTEST_SKIP() << "libfaketime is not installed (Debian package faketime)";
+TEST(CalendarNoticesOnTheTerminal, APlainDayGoesStraightToTheSetupScreen) {
+    REQUIRE_LIBFAKETIME(libfaketime);
     struct Case {
         const char* name;
         const char* when;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "demo_directory.h"
+#include "e2e_common.h"
 #include "picture_cells.h"
 #include "screen_picture.h"
 #include "setup_roads.h"
@@ -17,8 +18,6 @@ using namespace e2e;
 
 namespace {
 
-const std::string Launcher = QUENDRAL_PATH;
-const std::string Player = FAKE_PLAYER_PATH;
 const char* const IrqTitle = "Select which IRQ you want to use";
 const char* const Banner = "-PELTRANOX v85-";
 const char* const SoundCardBox = "screen/pictures/sound_card_box.txt";
@@ -190,7 +189,7 @@ TEST(TerminalFit, KeysAtTheSizeNoticeAreNotActedOn) {
 // its exact colours, the black around the field included, on every colour
 // terminal.
 TEST(TerminalFit, PlainTextInTheTerminalsOwnColours) {
-    for (const char* type : {"xterm-256color", "xterm", "screen", "linux"}) {
+    for (const char* type : {"xterm-256color", "xterm-direct", "xterm", "screen", "linux"}) {
         SCOPED_TRACE(type);
         DemoDirectory demo(Launcher, Player);
         TerminalSession term;

@@ -8,14 +8,13 @@
 #include <vector>
 
 #include "demo_directory.h"
+#include "e2e_common.h"
 #include "setup_roads.h"
 
 using namespace e2e;
 
 namespace {
 
-const std::string Launcher = QUENDRAL_PATH;
-const std::string Player = FAKE_PLAYER_PATH;
 const char* const IrqTitle = "Select which IRQ you want to use";
 
 // Starts the launcher on `type` and waits for the first question.

@@ -16,6 +16,37 @@ uint8_t SwapRedBlue(int colour) {
     return static_cast<uint8_t>((colour & 0x0A) | ((colour & 1) << 2) | ((colour & 4) >> 2));
 }
 
+uint32_t RgbOf(const VTermColor& colour) {
+    return static_cast<uint32_t>(colour.rgb.red) << 16 | static_cast<uint32_t>(colour.rgb.green) << 8 | colour.rgb.blue;
+}
+
+// xterm's default palette.
+uint32_t XtermRgb(int index) {
+    static const uint32_t first16[16] = {0x000000, 0xCD0000, 0x00CD00, 0xCDCD00, 0x0000EE, 0xCD00CD,
+                                         0x00CDCD, 0xE5E5E5, 0x7F7F7F, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                         0x5C5CFF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    if (index < 16) return first16[index];
+    if (index >= 232) {
+        uint32_t level = static_cast<uint32_t>(8 + (index - 232) * 10);
+        return level << 16 | level << 8 | level;
+    }
+    static const uint32_t levels[6] = {0, 95, 135, 175, 215, 255};
+    int cube = index - 16;
+    return levels[cube / 36] << 16 | levels[cube / 6 % 6] << 8 | levels[cube % 6];
+}
+
+// The PC colour a colour beyond the first 16 stands for, or -1: the
+// 256-colour entries nearest the VGA colours, or the VGA colours themselves.
+int PcColourOf(const VTermColor& colour) {
+    static const int entries[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+    static const uint32_t vga[16] = {0x010101, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    for (int pc = 0; pc < 16; ++pc) {
+        if (VTERM_COLOR_IS_INDEXED(&colour) ? colour.indexed.idx == entries[pc] : RgbOf(colour) == vga[pc]) return pc;
+    }
+    return -1;
+}
+
 std::string TrimRight(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
@@ -35,26 +66,39 @@ Cell TerminalSession::At(int column, int row) const {
     cell.underline = c.attrs.underline != 0;
     cell.blink = c.attrs.blink;
 
+    // One colour as a PC colour and as xterm shows it; `bright` for a bold
+    // foreground of 0-7 where bold brightens.
+    auto read = [&](const VTermColor& colour, bool isDefault, uint8_t plain, uint32_t plainRgb, bool bright,
+                    uint8_t& pc, uint32_t& rgb, int& code) {
+        pc = plain;
+        rgb = plainRgb;
+        code = -1;
+        if (isDefault) return;
+        code = VTERM_COLOR_IS_INDEXED(&colour) ? colour.indexed.idx : static_cast<int>(RgbOf(colour));
+        if (VTERM_COLOR_IS_INDEXED(&colour)) {
+            int index = colour.indexed.idx;
+            if (bright && index < 8) index += 8;
+            rgb = XtermRgb(index);
+            if (index < 16) {
+                pc = SwapRedBlue(index);
+                return;
+            }
+        } else {
+            rgb = RgbOf(colour);
+        }
+        int known = PcColourOf(colour);
+        if (known < 0) {
+            cell.otherColour = true;
+        } else {
+            pc = static_cast<uint8_t>(known);
+        }
+    };
     cell.defaultForeground = VTERM_COLOR_IS_DEFAULT_FG(&c.fg);
-    if (cell.defaultForeground) {
-        cell.foreground = 7;
-    } else if (VTERM_COLOR_IS_INDEXED(&c.fg) && c.fg.indexed.idx < 16) {
-        cell.foreground = SwapRedBlue(c.fg.indexed.idx);
-    } else {
-        cell.otherColour = true;
-        cell.foreground = 7;
-    }
+    read(c.fg, cell.defaultForeground, 7, 0xE5E5E5, cell.bold && boldIsBright_, cell.foreground, cell.foregroundRgb,
+         cell.foregroundCode);
     if (cell.bold && boldIsBright_) cell.foreground |= 8;
-
     cell.defaultBackground = VTERM_COLOR_IS_DEFAULT_BG(&c.bg);
-    if (cell.defaultBackground) {
-        cell.background = 0;
-    } else if (VTERM_COLOR_IS_INDEXED(&c.bg) && c.bg.indexed.idx < 16) {
-        cell.background = SwapRedBlue(c.bg.indexed.idx);
-    } else {
-        cell.otherColour = true;
-        cell.background = 0;
-    }
+    read(c.bg, cell.defaultBackground, 0, 0x000000, false, cell.background, cell.backgroundRgb, cell.backgroundCode);
     uint8_t ink = cell.reverse ? cell.background : cell.foreground;
     uint8_t paper = cell.reverse ? cell.foreground : cell.background;
     cell.attribute = static_cast<uint8_t>((paper << 4) | ink);

@@ -326,8 +326,31 @@ void TerminalSession::OnOutput(const char* bytes, size_t count, void* user) {
     static_cast<TerminalSession*>(user)->pendingInput_.append(bytes, count);
 }
 
+// libvterm 0.1.4 reads the ITU form of an RGB colour with its empty
+// colour-space field (38:2::R:G:B, as xterm-direct's description sends it)
+// as 38:2:0:R:G, so the emulator is given the form without that field. A
+// control sequence still unfinished at the end of a read waits for the rest.
 void TerminalSession::Feed(const char* bytes, size_t count) {
-    vterm_input_write(vt_, bytes, count);
+    std::string data = heldControl_;
+    data.append(bytes, count);
+    heldControl_.clear();
+    size_t escape = data.rfind('\x1b');
+    if (escape != std::string::npos) {
+        bool unfinished = escape + 1 == data.size();
+        if (!unfinished && data[escape + 1] == '[') {
+            unfinished = true;
+            for (size_t i = escape + 2; i < data.size(); ++i)
+                if (data[i] < 0x20 || data[i] > 0x3F) unfinished = false;
+        }
+        if (unfinished) {
+            heldControl_ = data.substr(escape);
+            data.erase(escape);
+        }
+    }
+    for (const char* form : {"38:2::", "48:2::"}) {
+        for (size_t at = data.find(form); at != std::string::npos; at = data.find(form, at + 5)) data.erase(at + 5, 1);
+    }
+    vterm_input_write(vt_, data.data(), data.size());
     raw_.append(bytes, count);
     bytesReceived_ += count;
     lastByte_ = lastActivity_ = Clock::now();

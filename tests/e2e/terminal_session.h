@@ -47,8 +47,13 @@
 //   term.Dump()                 screen, cursor and modes, for messages
 // Colours: libvterm's palette indices (ANSI order) become PC colours (bits 0
 // and 2 swapped); bold with a foreground of 0-7 counts as bright (+8) unless
-// SetBoldIsBright(false). Cell.attribute is what the eye sees: reverse video
-// swaps foreground and background.
+// SetBoldIsBright(false). The PC's palette as the launcher sends it to
+// terminals with more colours reads back as PC colours too: the 256-colour
+// entries nearest the VGA colours, and the VGA colours as RGB values (black
+// as #010101); any other colour sets `otherColour`. Cell.attribute is what
+// the eye sees: reverse video swaps foreground and background. The RGB
+// values are those of xterm's default palette (colours 0-15 #000000,
+// #CD0000, ..., the 6x6x6 cube and the grey ramp) or the RGB value sent.
 //
 // Window size: term.Resize(rows, columns) (the program gets SIGWINCH).
 //
@@ -112,7 +117,16 @@ struct Cell {
     uint8_t background = 0;     // PC colour 0-15
     bool defaultForeground = true;
     bool defaultBackground = true;
-    bool otherColour = false;  // a colour outside the 16 (256-colour index or RGB)
+    bool otherColour = false;  // a colour that is none of the PC's 16 (see below)
+    // The colours as an xterm with its default palette shows them, 0xRRGGBB
+    // (bold brightening applied as for `foreground`; not swapped by reverse).
+    uint32_t foregroundRgb = 0xE5E5E5;
+    uint32_t backgroundRgb = 0x000000;
+    // The colours as the program set them: a palette index 0-255 or an RGB
+    // value 0xRRGGBB (the number a direct-colour terminal's setaf takes);
+    // -1 the default colour.
+    int foregroundCode = -1;
+    int backgroundCode = -1;
     bool bold = false;
     bool reverse = false;
     bool underline = false;
@@ -240,6 +254,7 @@ private:
     ExitStatus exit_;
     termios modesBefore_{};
     std::string pendingInput_;
+    std::string heldControl_;  // an unfinished control sequence not yet given to the emulator
     std::string stdout_;
     std::string stderr_;
     std::string raw_;

@@ -11,7 +11,6 @@
 
 namespace {
 const char* const UltrasndValues[] = {nullptr, "2B0,7,7,15,15", "200,1,1,2,7", "240,3,3,5,7"};
-const Byte ListSizes[QuestionCount + 1] = {0, 8, 12, 12, 12, 6, 4, 2};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -34,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     FuzzCheck(ScriptCellWritesOutside() == 0, "every cell written lies on the screen");
-    for (Byte q = 1; q <= QuestionCount; ++q) FuzzCheck(Answers[q] < ListSizes[q], "every answer inside its list");
+    for (Byte q = 1; q <= QuestionCount; ++q) FuzzCheck(Answers[q] < QuestionSizes[q], "every answer inside its list");
     FuzzCheck(QuestionNumber >= 1 && QuestionNumber <= 8, "question number 1 to 8");
     if (end == Completed)
         FuzzCheck(QuestionNumber == 8 && BoxCommand == 'P' && Answers[7] == 0, "completed on the start entry");

@@ -170,12 +170,13 @@ TEST_F(DemoFilesTest, AFailedCloseIsNotExaminedAndLeavesNoStatusBehind) {
 class DemoFilesOnTmpfs : public DemoFilesTest {
 protected:
     void TearDown() override {
-        if (mounted_) UnmountTmpfs(Directory());
+        if (mounted_ && chdir("/") == 0) UnmountTmpfs(Directory());
         DemoFilesTest::TearDown();
     }
     std::string Mount(const char* options) {
         std::string reason = MountTmpfs(Directory(), options);
         mounted_ = reason.empty();
+        if (mounted_ && chdir(Directory().c_str()) != 0) return "entering the tmpfs failed";
         return reason;
     }
     bool mounted_ = false;

@@ -12,6 +12,7 @@
 
 #include "demo_directory.h"
 #include "file_bytes.h"
+#include "screen_picture.h"
 #include "terminal_session.h"
 
 using namespace e2e;
@@ -177,7 +178,7 @@ TEST(TerminalScreen, SmallWindowShowsNoticeThenTheFieldAgain) {
     term.Resize(30, 100);
     ASSERT_TRUE(term.WaitFor("First entry of the list"));
     ASSERT_TRUE(term.WaitQuiet());
-    EXPECT_EQ(term.FieldPicture(), before);
+    EXPECT_TRUE(term.FieldPicture() == before) << PictureDifference(before, term.FieldPicture());
     EXPECT_EQ(term.At(0, 0).attribute, 0x07);  // black around the field
     EXPECT_EQ(term.Cursor().column, 10 + 23);
     // Keys typed while the window is too small are read and dropped.
@@ -243,7 +244,7 @@ TEST(TerminalSignals, CtrlZStopsWithTheTerminalBackAndResumeRepaints) {
     term.Continue();
     ASSERT_TRUE(term.WaitUntil([](const TerminalSession& t) { return t.AltScreen(); }, "the repaint"));
     ASSERT_TRUE(term.WaitQuiet());
-    EXPECT_EQ(term.FieldPicture(), before);
+    EXPECT_TRUE(term.FieldPicture() == before) << PictureDifference(before, term.FieldPicture());
     ASSERT_TRUE(term.Type("<Esc>"));
     ASSERT_TRUE(term.WaitExit());
     EXPECT_EQ(term.Exit().code, 0);

@@ -28,10 +28,10 @@ TEST(ShortString, StoringCutsToCapacityAndToADeclaredMaximum) {
 TEST(ShortString, JoiningKeepsAtMost255Bytes) {
     ShortString a = Make(std::string(200, 'a'));
     ShortString b = Make(std::string(100, 'b'));
-    ShortString joined;
-    JoinStrings(joined, a, b);
+    ShortString joined = a;
+    AppendString(joined, b);
     EXPECT_EQ(Text(joined), std::string(200, 'a') + std::string(55, 'b'));
-    JoinStrings(a, a, a);  // into one of its own inputs
+    AppendString(a, a);  // a text joined to itself
     EXPECT_EQ(StringLength(a), 255);
 }
 
@@ -55,5 +55,5 @@ TEST(ShortString, EqualityIsExactIncludingCase) {
     EXPECT_TRUE(SameString(Make("2A0"), Make("2A0")));
     EXPECT_FALSE(SameString(Make("2a0"), Make("2A0")));
     EXPECT_FALSE(SameString(Make("2A0 "), Make("2A0")));
-    EXPECT_TRUE(SameText(Make(""), ""));
+    EXPECT_TRUE(SameString(Make(""), Make("")));
 }

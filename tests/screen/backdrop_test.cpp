@@ -19,12 +19,12 @@ TEST_F(Backdrop, CoversWhateverWasThereWithTheSameScreenEveryTime) {
     const std::string expected = ReadPictureFile("screen/pictures/backdrop.txt");
     ASSERT_FALSE(expected.empty());
     std::string first = ScriptedScreenPicture();
-    EXPECT_EQ(first, expected) << PictureDifference(expected, first);
+    EXPECT_TRUE(first == expected) << PictureDifference(expected, first);
     EXPECT_EQ(ScriptPausedMs(), 140u);
 
     DrawBackdrop();
     std::string second = ScriptedScreenPicture();
-    EXPECT_EQ(second, expected) << PictureDifference(expected, second);
+    EXPECT_TRUE(second == expected) << PictureDifference(expected, second);
     EXPECT_EQ(ScriptPausedMs(), 280u);
 }
 

@@ -32,6 +32,6 @@ TEST_F(ChoiceBoxPictures, QuestionBoxesOverTheBackdrop) {
         const std::string expected = ReadPictureFile(c.file);
         ASSERT_FALSE(expected.empty());
         const std::string actual = ScriptedScreenPicture();
-        EXPECT_EQ(actual, expected) << PictureDifference(expected, actual);
+        EXPECT_TRUE(actual == expected) << PictureDifference(expected, actual);
     }
 }

@@ -113,7 +113,7 @@ TEST_F(QuestionLoop, GoingBackRepaintsTheBackdropUnderTheEarlierBox) {
     ExpectWaitingOn(RunSetup(), 1);
     const std::string expected = ReadPictureFile("screen/pictures/sound_card_box.txt");
     const std::string actual = ScriptedScreenPicture();
-    EXPECT_EQ(actual, expected) << PictureDifference(expected, actual);
+    EXPECT_TRUE(actual == expected) << PictureDifference(expected, actual);
 }
 
 TEST_F(QuestionLoop, PageUpFromExitToDosGoesBackOnlyEnterLeaves) {

@@ -96,16 +96,24 @@ std::string ReadPictureFile(const std::string& relativePath) {
 
 std::string PictureDifference(const std::string& expected, const std::string& actual) {
     std::istringstream e(expected), a(actual);
-    std::string el, al;
-    int line = 1;
+    std::string el, al, rows;
+    std::string section = "picture line";  // until a section header names the rows
+    int row = 0, differing = 0;
     while (true) {
         bool he = static_cast<bool>(std::getline(e, el));
         bool ha = static_cast<bool>(std::getline(a, al));
-        if (!he && !ha) return "pictures are equal";
-        if (!he || !ha || el != al) {
-            return "first difference at picture line " + std::to_string(line) + "\n expected: " + el +
-                   "\n   actual: " + al + "\n--- actual picture ---\n" + actual;
+        if (!he && !ha) break;
+        if (he && (el == "characters:" || el == "attributes:")) {
+            section = el.substr(0, el.size() - 1) + " row";
+            row = -1;
         }
-        ++line;
+        if (!he || !ha || el != al) {
+            ++differing;
+            rows += section + " " + std::to_string(row) + "\n expected: " + (he ? el : "(none)") +
+                    "\n   actual: " + (ha ? al : "(none)") + "\n";
+        }
+        ++row;
     }
+    if (differing == 0) return "pictures are equal";
+    return std::to_string(differing) + " line(s) differ (rows from 0):\n" + rows + "--- actual picture ---\n" + actual;
 }

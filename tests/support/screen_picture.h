@@ -32,5 +32,8 @@ std::string ScriptedScreenPicture();
 // Reads a picture file from tests/ (path relative to the tests directory).
 std::string ReadPictureFile(const std::string& relativePath);
 
-// When the pictures differ: both, and the first differing line, for a failure message.
+// For a failure message: every line that differs, named by its section and
+// screen row, expected beside actual; then the actual picture once. "pictures
+// are equal" when they are. Compare with EXPECT_TRUE(a == b) << this, so that
+// the two whole pictures are not printed besides.
 std::string PictureDifference(const std::string& expected, const std::string& actual);

@@ -3,14 +3,20 @@
 // and the lines the user is shown.
 #include "dos_player.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <limits.h>
+#include <poll.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "dosbox_cards.h"
@@ -19,6 +25,15 @@
 #include "text_buffer.h"
 
 namespace {
+
+// The private directories: "quendral-dosbox-PID-XXXXXX" in TMPDIR, PID the
+// launcher's; a kept one holds a file "kept".
+const char DirectoryPrefix[] = "quendral-dosbox-";
+
+// How many runs went to DOSBox so far, and the lines saying where their
+// directories were kept.
+int Runs;
+char KeptLines[4 * (PATH_MAX + 64)];
 
 // Says why the program cannot run ("NAME is a DOS program, and " followed
 // by the parts); a longer line is cut.
@@ -142,7 +157,10 @@ void RemoveTree(const char* directory) { nftw(directory, RemoveEntry, 8, FTW_DEP
 bool MakePrivateDirectory(DosRoute& route, const char* name, const char* current, const unsigned char* runner,
                           size_t runnerSize) {
     const char* base = TemporaryBase(current);
-    if (!JoinPath(route.directory, base, "/quendral-dosbox-XXXXXX") || mkdtemp(route.directory) == nullptr) {
+    TextBuffer pattern(route.directory, PATH_MAX);
+    pattern.Add(base).Add("/").Add(DirectoryPrefix).AddDecimal(static_cast<unsigned>(getpid())).Add("-XXXXXX");
+    if (pattern.Cut()) errno = ENAMETOOLONG;
+    if (pattern.Cut() || mkdtemp(route.directory) == nullptr) {
         KeepEndNote(route, name, "DOSBox cannot start: no private directory could be made in ", base, ": ",
                     strerror(errno));
         route.directory[0] = 0;
@@ -158,6 +176,116 @@ bool MakePrivateDirectory(DosRoute& route, const char* name, const char* current
         return false;
     }
     return true;
+}
+
+// The emulator's path (PATH_MAX bytes), or why there is none: a line for
+// `name` when DOSBox cannot run it here.
+const char* FindEmulator(const char* name, char* file, char* line, size_t size) {
+    const char* chosen = getenv("QUENDRAL_DOSBOX");
+    const bool ownCommand = chosen != nullptr && chosen[0] != 0;
+    TextBuffer said(line, size);
+    said.Add(name).Add(" is a DOS program, and ");
+    if (!FindCommand(ownCommand ? chosen : "dosbox", file)) {
+        if (ownCommand)
+            said.Add("QUENDRAL_DOSBOX names no program: ").Add(chosen).Add(".");
+        else
+            said.Add("dosbox is not on PATH: install DOSBox (apt-get install dosbox).");
+        return line;
+    }
+    if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") && !IsSet("SDL_VIDEODRIVER")) {
+        said.Add("DOSBox needs a display: DISPLAY or WAYLAND_DISPLAY is not set.");
+        return line;
+    }
+    return nullptr;
+}
+
+// Runs `emulator -version` and reads what it prints (at most `size` - 1
+// bytes, for at most two seconds); false when nothing could be read.
+bool ReadEmulatorVersion(const char* emulator, char* text, size_t size) {
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
+    const pid_t parent = getpid();
+    pid_t child = fork();
+    if (child == 0) {
+        setpgid(0, 0);  // away from the terminal's Ctrl-C
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, STDIN_FILENO);
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execl(emulator, emulator, "-version", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    size_t length = 0;
+    timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    while (child > 0 && length + 1 < size) {
+        timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        long left = 2000 - (now.tv_sec - start.tv_sec) * 1000 - (now.tv_nsec - start.tv_nsec) / 1000000;
+        pollfd watched{pipeEnds[0], POLLIN, 0};
+        if (left <= 0 || (poll(&watched, 1, static_cast<int>(left)) < 0 && errno != EINTR)) break;
+        ssize_t count = read(pipeEnds[0], text + length, size - 1 - length);
+        if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (count <= 0) break;
+        length += static_cast<size_t>(count);
+    }
+    close(pipeEnds[0]);
+    text[length] = 0;
+    if (child > 0) {
+        kill(child, SIGKILL);  // one that does not end by itself
+        while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    return length != 0;
+}
+
+// The user's primary DOSBox configuration (PATH_MAX bytes): the file DOSBox
+// itself reads without "-conf", "$HOME/.dosbox/dosbox-VERSION.conf", with
+// the version the emulator reports ("DOSBox version VERSION, ..."). It is
+// only looked for: "dosbox -printconf" would create it. False when there is none.
+bool FindUserConfiguration(const char* emulator, char* path) {
+    const char* home = getenv("HOME");
+    char said[512];
+    if (home == nullptr || home[0] != '/' || !ReadEmulatorVersion(emulator, said, sizeof said)) return false;
+    const char* version = strstr(said, "version ");
+    if (version == nullptr) return false;
+    version += 8;
+    size_t length = strspn(version, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-_");
+    if (length == 0 || version[length] != ',') return false;
+    TextBuffer joined(path, PATH_MAX);
+    joined.Add(home).Add("/.dosbox/dosbox-").Add(version, length).Add(".conf");
+    struct stat info;
+    return !joined.Cut() && stat(path, &info) == 0 && S_ISREG(info.st_mode) && access(path, R_OK) == 0;
+}
+
+// Removes the private directories in `base` that a launcher no longer
+// running left (killed outright); kept ones, other users' and those of
+// running launchers stay.
+void RemoveStaleDirectories(const char* base) {
+    DIR* directory = opendir(base);
+    if (directory == nullptr) return;
+    const size_t prefixLength = strlen(DirectoryPrefix);
+    while (dirent* entry = readdir(directory)) {
+        const char* name = entry->d_name;
+        if (strncmp(name, DirectoryPrefix, prefixLength) != 0) continue;
+        const char* digits = name + prefixLength;
+        size_t count = strspn(digits, "0123456789");
+        if (count == 0 || count > 9 || digits[count] != '-' || strlen(digits + count + 1) != 6) continue;
+        pid_t owner = static_cast<pid_t>(atol(digits));
+        if (owner == getpid() || kill(owner, 0) == 0 || errno != ESRCH) continue;
+        char path[PATH_MAX], kept[PATH_MAX];
+        struct stat info;
+        TextBuffer joined(path, PATH_MAX);
+        joined.Add(base).Add("/").Add(name);
+        if (joined.Cut() || !JoinPath(kept, path, "/kept")) continue;
+        if (lstat(path, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid()) continue;
+        if (access(kept, F_OK) == 0) continue;
+        RemoveTree(path);
+    }
+    closedir(directory);
 }
 
 }  // namespace
@@ -186,19 +314,7 @@ bool PrepareDosRoute(const char* program, const char* name, const char* tail, Do
     route = DosRoute();
     if (IsSet("QUENDRAL_DOSBOX_OFF") || !IsDosProgram(program)) return true;
 
-    const char* chosen = getenv("QUENDRAL_DOSBOX");
-    const bool ownCommand = chosen != nullptr && chosen[0] != 0;
-    if (!FindCommand(ownCommand ? chosen : "dosbox", route.file)) {
-        if (ownCommand)
-            KeepEndNote(route, name, "QUENDRAL_DOSBOX names no program: ", chosen, ".");
-        else
-            KeepEndNote(route, name, "dosbox is not on PATH: install DOSBox.");
-        return false;
-    }
-    if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") && !IsSet("SDL_VIDEODRIVER")) {
-        KeepEndNote(route, name, "DOSBox needs DISPLAY or WAYLAND_DISPLAY.");
-        return false;
-    }
+    if (FindEmulator(name, route.file, route.endNote, sizeof route.endNote) != nullptr) return false;
 
     // The name and tail have fewer than 256 characters; the runner takes fewer.
     char current[PATH_MAX];
@@ -219,45 +335,102 @@ bool PrepareDosRoute(const char* program, const char* name, const char* tail, Do
     const char* ultrasound = getenv("ULTRASND");
     if (ReadResponseChoice(tail, choice))
         sound = MapSoundChoice(choice, ultrasound != nullptr ? UltrasoundDma(ultrasound) : -1);
-    // A value the DOS shell would act on is not passed: DOSBox then sets its own.
-    const char* passed = ultrasound != nullptr && PlainDosText(ultrasound) ? ultrasound : "";
+    // ULTRASND and BLASTER are DOSBox's own, from the card it emulates.
 
     if (!MakePrivateDirectory(route, name, current, runner, runnerSize)) return false;
-    // Room for both mounts of the private directory, the sound sections and
-    // an ULTRASND of some thousand characters; a longer one is refused.
-    char configuration[3 * PATH_MAX];
-    if (!DosboxConfiguration(sound.sections, route.directory, passed, configuration, sizeof configuration)) {
-        KeepEndNote(route, name, "DOSBox cannot start: ULTRASND is too long.");
-        RemoveTree(route.directory);
-        return false;
-    }
-    if (!JoinPath(route.configuration, route.directory, "/dosbox.conf") ||
+    char configuration[1024];
+    bool made =
+        DosboxConfiguration(sound.sections, IsSet("QUENDRAL_DOSBOX_KEEP"), configuration, sizeof configuration) &&
+        MountCommand('c', route.directory, route.mountC, sizeof route.mountC) &&
+        MountCommand('d', route.directory, route.mountD, sizeof route.mountD);
+    if (!made || !JoinPath(route.configuration, route.directory, "/dosbox.conf") ||
         !WriteNewFile(route.configuration, configuration, strlen(configuration))) {
         KeepEndNote(route, name, "DOSBox cannot start: no configuration in ", route.directory, ": ", strerror(errno));
         RemoveTree(route.directory);
         return false;
     }
 
+    TextBuffer(route.name).Add(name);
     TextBuffer(route.line).Add(sound.note);
-    route.arguments[0] = route.file;
-    route.arguments[1] = const_cast<char*>("-conf");
-    route.arguments[2] = route.configuration;
-    route.arguments[3] = nullptr;
+    TextBuffer(route.running).Add(name).Add(" runs in DOSBox's window; closing it or Ctrl-C here stops the demo.");
+    // The user's settings, ours on top; no autoexec but our commands.
+    char** argument = route.arguments;
+    *argument++ = route.file;
+    if (FindUserConfiguration(route.file, route.userConfiguration)) {
+        *argument++ = const_cast<char*>("-conf");
+        *argument++ = route.userConfiguration;
+    }
+    *argument++ = const_cast<char*>("-conf");
+    *argument++ = route.configuration;
+    *argument++ = const_cast<char*>("-noautoexec");
+    char* const commands[] = {route.mountC,
+                              route.mountD,
+                              const_cast<char*>("c:"),
+                              const_cast<char*>("cd \\"),
+                              const_cast<char*>("d:\\RUN.COM"),
+                              const_cast<char*>("exit")};
+    for (char* command : commands) {
+        *argument++ = const_cast<char*>("-c");
+        *argument++ = command;
+    }
+    *argument = nullptr;
+    ++Runs;
     route.active = true;
     return true;
 }
 
-// Standard output and error to /dev/null; only calls that are safe after fork.
+// Standard input, output and error on /dev/null.
 void QuietDosChild() {
-    int fd = open("/dev/null", O_WRONLY);
+    int fd = open("/dev/null", O_RDWR);
     if (fd < 0) return;
+    dup2(fd, STDIN_FILENO);
     dup2(fd, STDOUT_FILENO);
     dup2(fd, STDERR_FILENO);
     if (fd > STDERR_FILENO) close(fd);
 }
 
-// Removes the private directory unless it is to be kept.
+// The runner's report D:\PLAYER.END: "1" a key waiting, "0" none; no file, no end.
+DosPlayerEnd ReadDosPlayerEnd(const DosRoute& route) {
+    char path[PATH_MAX];
+    char report = 0;
+    int fd = JoinPath(path, route.directory, "/d/PLAYER.END") ? open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW) : -1;
+    if (fd < 0) return DosPlayerEnd::NotReturned;
+    ssize_t count;
+    while ((count = read(fd, &report, 1)) < 0 && errno == EINTR) {
+    }
+    close(fd);
+    return count == 1 && report == '1' ? DosPlayerEnd::ReturnedWithKey : DosPlayerEnd::Returned;
+}
+
+// Before the setup screen: stale directories removed, the player checked.
+const char* PrepareDosPlayer(const char* name) {
+    char current[PATH_MAX];
+    if (getcwd(current, sizeof current) != nullptr) RemoveStaleDirectories(TemporaryBase(current));
+    char found[256];
+    if (IsSet("QUENDRAL_DOSBOX_OFF") || !FindFileName(name, found)) return nullptr;
+    char program[260];
+    TextBuffer(program).Add(strchr(found, '/') != nullptr ? "" : "./").Add(found);
+    if (!IsDosProgram(program)) return nullptr;
+    static char line[PATH_MAX + 128];
+    char file[PATH_MAX];
+    return FindEmulator(found, file, line, sizeof line);
+}
+
+// Removes the private directory unless it is to be kept; a kept one is
+// marked (so that no later start removes it) and named for the end.
 void FinishDosRoute(DosRoute& route) {
-    if (route.directory[0] != 0 && !IsSet("QUENDRAL_DOSBOX_KEEP")) RemoveTree(route.directory);
+    if (route.directory[0] != 0) {
+        if (!IsSet("QUENDRAL_DOSBOX_KEEP")) {
+            RemoveTree(route.directory);
+        } else {
+            char path[PATH_MAX];
+            if (JoinPath(path, route.directory, "/kept")) WriteNewFile(path, "", 0);
+            TextBuffer added(KeptLines + strlen(KeptLines), sizeof KeptLines - strlen(KeptLines));
+            added.Add(route.name).Add(" run ").AddDecimal(static_cast<unsigned>(Runs)).Add(": DOSBox's files kept in ");
+            added.Add(route.directory).Add("\n");
+        }
+    }
     route = DosRoute();
 }
+
+const char* KeptDosDirectories() { return KeptLines; }

@@ -8,6 +8,13 @@
 # Block layout (offsets from the block's start, which the launcher finds by
 # the marker "QRUNBLK1"): 8-byte marker, 80-byte ASCIIZ program name, then
 # the tail in PSP form: length byte, at most 126 characters, carriage return.
+#
+# Before the program starts, the screen is cleared (text mode 3), so that
+# the window shows nothing but the program. When the program returns, the
+# runner writes D:\PLAYER.END with one character: "1" when a key waits in
+# the BIOS keyboard buffer (its head at 0040:001A differs from its tail at
+# 0040:001C), else "0". A DOSBox that ends without this file ended before
+# the program did.
     .code16
     .text
     .globl _start
@@ -36,6 +43,10 @@ _start:
     movw %ax, fcb1_segment
     movw %ax, fcb2_segment
 
+    # A clean screen for the program: mode 3 clears it.
+    movw $0x0003, %ax
+    int $0x10
+
     # EXEC may destroy every register, the stack pointer included.
     movw %sp, saved_sp
     movw $program, %dx
@@ -49,17 +60,49 @@ _start:
     sti
     movw %bx, %ds
     movw %bx, %es
-    jc failed
+    movb $1, exit_code
+    jc report
 
-    # End with the program's own exit code.
+    # The program's own exit code.
     movb $0x4d, %ah
     int $0x21
+    movb %al, exit_code
+
+report:
+    # A key waiting in the BIOS keyboard buffer?
+    pushw %ds
+    movw $0x40, %ax
+    movw %ax, %ds
+    movw 0x1a, %ax
+    cmpw 0x1c, %ax
+    popw %ds
+    je write_report
+    movb $'1', key_report
+write_report:
+    movw $end_name, %dx
+    xorw %cx, %cx
+    movb $0x3c, %ah
+    int $0x21
+    jc leave
+    movw %ax, %bx
+    movw $key_report, %dx
+    movw $1, %cx
+    movb $0x40, %ah
+    int $0x21
+    movb $0x3e, %ah
+    int $0x21
+
+leave:
+    movb exit_code, %al
     movb $0x4c, %ah
     int $0x21
 
-failed:
-    movw $0x4c01, %ax
-    int $0x21
+exit_code:
+    .byte 0
+key_report:
+    .ascii "0"
+end_name:
+    .asciz "D:\\PLAYER.END"
 
 saved_sp:
     .word 0

@@ -93,17 +93,71 @@ void AddItem(TextBuffer& out, const char* what, int value, bool hex) {
     AddValue(out, value, hex, true);
 }
 
-// Collects the settings that differ from the answers, for the note.
+// Adds the values DOSBox offers for a setting: "what a, b, c or d".
+void AddOffered(TextBuffer& out, const char* what, const int* offered, int count, bool hex) {
+    out.Add(what).Add(" ");
+    for (int i = 0; i < count; ++i) {
+        if (i != 0) out.Add(i + 1 == count ? " or " : ", ");
+        AddValue(out, offered[i], hex, true);
+    }
+}
+
+// Collects the settings that differ from the answers, for the note: what
+// was asked, what DOSBox uses instead, and what would work.
 struct Differences {
     char asked[64];
     char used[64];
+    char offered[160];
     TextBuffer askedText{asked};
     TextBuffer usedText{used};
-    void Add(const char* what, int answer, int setting, bool hex) {
+    TextBuffer offeredText{offered};
+    void Add(const char* what, int answer, int setting, bool hex, const int* values, int count) {
         AddItem(askedText, what, answer, hex);
         AddItem(usedText, what, setting, hex);
+        if (offeredText.Length() != 0) offeredText.Add("; ");
+        AddOffered(offeredText, what, values, count, hex);
     }
 };
+
+// Copies the text into `lines`, broken at blanks into lines of at most
+// `width` characters separated by line feeds (a line feed in the text
+// starts a new line too); a longer word stands alone on its line.
+void Wrap(const char* text, TextBuffer& lines, size_t width) {
+    size_t column = 0;
+    while (*text != 0) {
+        if (*text == '\n') {
+            lines.Add("\n");
+            column = 0;
+            ++text;
+            continue;
+        }
+        size_t blanks = strspn(text, " ");
+        size_t word = strcspn(text + blanks, " \n");
+        if (column != 0 && column + blanks + word > width) {
+            lines.Add("\n");
+            column = 0;
+        } else if (column != 0) {
+            lines.Add(text, blanks);
+            column += blanks;
+        }
+        lines.Add(text + blanks, word);
+        column += word;
+        text += blanks + word;
+    }
+}
+
+// The IRQs that work: IRQ 2 too, which becomes IRQ 9.
+const int WorkingIrqs[] = {2, 3, 5, 7, 9, 10, 11, 12};
+
+// The nearest offered value; the lower of two equally near.
+int NearestOffered(int wanted, const int* offered, int count) {
+    int best = offered[0];
+    for (int i = 1; i < count; ++i) {
+        int distance = abs(offered[i] - wanted), bestDistance = abs(best - wanted);
+        if (distance < bestDistance || (distance == bestDistance && offered[i] < best)) best = offered[i];
+    }
+    return best;
+}
 
 // The offered IRQ for an answer; IRQ 2 is IRQ 9 on an AT, where the BIOS hands it on.
 int EmulatedIrq(int irq) { return irq == 2 ? 9 : NearestOffered(irq, CardIrqs, Count(CardIrqs)); }
@@ -116,22 +170,25 @@ void AddSetting(TextBuffer& out, const char* name, int value, bool hex) {
 }
 
 // Adds "name=value" for a port, IRQ and DMA channel, noting each that DOSBox lacks.
+// A DMA channel that differs is noted only when the player reads it from
+// the response file (`dmaNoted`): the Ultrasound's comes from ULTRASND,
+// which DOSBox sets to the channel it emulates.
 void AddResources(TextBuffer& out, Differences& differences, const char* portName, const char* irqName,
-                  const char* dmaName, int port, int irq, int dma) {
+                  const char* dmaName, int port, int irq, int dma, bool dmaNoted) {
     if (port >= 0) {
         int used = NearestOffered(port, CardPorts, Count(CardPorts));
         AddSetting(out, portName, used, true);
-        if (used != port) differences.Add("port", port, used, true);
+        if (used != port) differences.Add("port", port, used, true, CardPorts, Count(CardPorts));
     }
     if (irq >= 0) {
         int used = EmulatedIrq(irq);
         AddSetting(out, irqName, used, false);
-        if (used != irq && irq != 2) differences.Add("IRQ", irq, used, false);
+        if (used != irq && irq != 2) differences.Add("IRQ", irq, used, false, WorkingIrqs, Count(WorkingIrqs));
     }
     if (dma >= 0) {
         int used = NearestOffered(dma, CardDmas, Count(CardDmas));
         AddSetting(out, dmaName, used, false);
-        if (used != dma) differences.Add("DMA", dma, used, false);
+        if (used != dma && dmaNoted) differences.Add("DMA", dma, used, false, CardDmas, Count(CardDmas));
     }
 }
 
@@ -164,16 +221,6 @@ int UltrasoundDma(const char* value) {
     return NumberAt(comma + 1, comma + 1 + strlen(comma + 1), 10);
 }
 
-// The nearest offered value; the lower of two equally near.
-int NearestOffered(int wanted, const int* offered, int count) {
-    int best = offered[0];
-    for (int i = 1; i < count; ++i) {
-        int distance = abs(offered[i] - wanted), bestDistance = abs(best - wanted);
-        if (distance < bestDistance || (distance == bestDistance && offered[i] < best)) best = offered[i];
-    }
-    return best;
-}
-
 // The card table's settings for the choice, with the note of what differs.
 EmulatedSound MapSoundChoice(const SoundChoice& choice, int ultrasoundDma) {
     EmulatedSound sound;
@@ -188,12 +235,12 @@ EmulatedSound MapSoundChoice(const SoundChoice& choice, int ultrasoundDma) {
     switch (row->card) {
     case Card::Ultrasound:
         out.Add("[sblaster]\nsbtype=none\n[gus]\ngus=true\n");
-        AddResources(out, differences, "gusbase", "gusirq", "gusdma", choice.port, choice.irq, ultrasoundDma);
+        AddResources(out, differences, "gusbase", "gusirq", "gusdma", choice.port, choice.irq, ultrasoundDma, false);
         break;
     case Card::Soundblaster: {
         bool sixteenBit = choice.dma >= 5;
         out.Add("[sblaster]\nsbtype=").Add(sixteenBit ? "sb16" : row->sbtype).Add("\n");
-        AddResources(out, differences, "sbbase", "irq", "dma", choice.port, choice.irq, choice.dma);
+        AddResources(out, differences, "sbbase", "irq", "dma", choice.port, choice.irq, choice.dma, true);
         // A Soundblaster 16 plays its 16-bit sound on the one channel the player was told.
         if (sixteenBit) AddSetting(out, "hdma", choice.dma, false);
         out.Add("[gus]\ngus=false\n");
@@ -206,9 +253,13 @@ EmulatedSound MapSoundChoice(const SoundChoice& choice, int ultrasoundDma) {
         break;
     }
     if (differences.askedText.Length() != 0) {
+        char text[sizeof sound.note];
+        TextBuffer said(text);
+        said.Add("The demo will find no ").Add(row->name).Add(" at ").Add(differences.asked);
+        said.Add(": DOSBox has none there.\nSettings that work in DOSBox: ").Add(differences.offered);
+        said.Add(". DOSBox runs it at ").Add(differences.used).Add(".");
         TextBuffer note(sound.note);
-        note.Add("DOSBox cannot set the ").Add(row->name).Add(" to ").Add(differences.asked);
-        note.Add("; it uses ").Add(differences.used).Add(".");
+        Wrap(text, note, NoteWidth);
     }
     return sound;
 }

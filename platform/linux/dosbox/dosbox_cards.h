@@ -2,8 +2,9 @@
 // for it. The choice is read back from the response file the player is
 // handed; one table turns it into DOSBox's sound settings. Where DOSBox
 // offers no such port, IRQ or DMA channel for that card, the nearest one it
-// offers is used (the lower of two equally near), and a note says so: the
-// player is still told the user's answer.
+// offers is used (the lower of two equally near), and a note says that the
+// demo, which is still told the user's answer, will find no card there,
+// and which settings work.
 #pragma once
 
 #include <stddef.h>
@@ -30,12 +31,13 @@ int UltrasoundDma(const char* value);
 struct EmulatedSound {
     bool known = false;       // the device is in the table
     char sections[256] = {};  // configuration sections, one "name=value" a line
-    char note[160] = {};      // one line when a setting differs from the answer, else empty
+    char note[480] = {};      // lines of at most NoteWidth characters, separated by
+                              // line feeds, when a setting differs from the answer; else empty
 };
+
+// The longest line of a note: it fits the screen's 80 columns.
+const size_t NoteWidth = 79;
 
 // Maps a choice through the card table; `ultrasoundDma` is UltrasoundDma's
 // result for the launcher's ULTRASND (-1 when unset).
 EmulatedSound MapSoundChoice(const SoundChoice& choice, int ultrasoundDma);
-
-// The value DOSBox offers nearest to `wanted` (ties go to the lower).
-int NearestOffered(int wanted, const int* offered, int count);

@@ -33,24 +33,19 @@ size_t FilledRunner(const char* programName, const char* tail, unsigned char* im
     return DosRunnerImageSize;
 }
 
-// Printable ASCII, and none of the characters the DOS shell acts on.
-bool PlainDosText(const char* text) {
-    for (; *text != 0; ++text)
-        if (*text < 32 || *text > 126 || strchr("%<>|\"", *text) != nullptr) return false;
-    return true;
+// A comment, then the sound sections.
+bool DosboxConfiguration(const char* soundSections, bool kept, char* text, size_t size) {
+    TextBuffer out(text, size);
+    out.Add("# One run of a DOS program, written by QUENDRAL.EXE and ");
+    out.Add(kept ? "kept after it (QUENDRAL_DOSBOX_KEEP).\n" : "removed after it.\n");
+    out.Add(soundSections);
+    return !out.Cut();
 }
 
-// Sound sections, then the autoexec that mounts, starts the runner and leaves.
-bool DosboxConfiguration(const char* soundSections, const char* directory, const char* ultrasound, char* text,
-                         size_t size) {
+// "mount X DIRECTORY/x > nul" for the drive's subdirectory of the private directory.
+bool MountCommand(char drive, const char* directory, char* text, size_t size) {
+    const char letter[2] = {drive, 0};
     TextBuffer out(text, size);
-    out.Add("# One run of a DOS program, written by QUENDRAL.EXE and removed after it.\n");
-    out.Add(soundSections);
-    out.Add("[autoexec]\n@echo off\n");
-    out.Add("mount c ").Add(directory).Add("/c > nul\n");
-    out.Add("mount d ").Add(directory).Add("/d > nul\n");
-    out.Add("c:\ncd \\\n");
-    if (ultrasound[0] != 0) out.Add("set ULTRASND=").Add(ultrasound).Add("\n");
-    out.Add("d:\\RUN.COM\nexit\n");
+    out.Add("mount ").Add(letter).Add(" ").Add(directory).Add("/").Add(letter).Add(" > nul");
     return !out.Cut();
 }

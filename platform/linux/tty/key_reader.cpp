@@ -58,7 +58,7 @@ bool WaitForInput(const sigset_t& previous) {
 // no key, and never part of one.
 static int NextInput(int waitMs) {
     for (;;) {
-        int input = wgetch(stdscr);
+        int input = ReadTerminalInput();
         if (input == KEY_RESIZE) {
             RelayoutScreen();
             continue;

@@ -23,8 +23,9 @@ volatile sig_atomic_t TerminalTaken;
 volatile sig_atomic_t ChildHoldsScreen;
 volatile sig_atomic_t BreakPending;
 volatile sig_atomic_t BreakEchoed;
-static volatile sig_atomic_t ChildRunning;    // between IgnoreSignalsForChild and RestoreSignalsAfterChild
-static volatile sig_atomic_t ChildRunSignal;  // termination or hang-up received meanwhile
+static volatile sig_atomic_t ChildRunning;      // between IgnoreSignalsForChild and RestoreSignalsAfterChild
+static volatile sig_atomic_t ChildRunSignal;    // termination or hang-up received meanwhile
+static volatile sig_atomic_t ChildHasTerminal;  // the child got the terminal (else: quit is recorded too)
 bool InputIsTerminal;
 bool OutputIsTerminal;
 
@@ -34,6 +35,10 @@ static char RestoreBytes[256];
 static size_t RestoreLength;
 static char LeaveScreenBytes[64];  // only the way back to the user's screen
 static size_t LeaveScreenLength;
+static char ResumeBytes[128];  // the launcher's screen and keypad mode again after a stop
+static size_t ResumeLength;
+static termios ProgramModes;  // the screen's modes, kept while stopped
+volatile sig_atomic_t ScreenRepaintPending;
 
 const int FatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
@@ -54,7 +59,7 @@ static void OnInterrupt(int, siginfo_t* info, void*) {
 // Gives the terminal back with async-signal-safe calls, then dies of the
 // signal; during a child run termination and hang-up are only recorded.
 static void OnFatalSignal(int number) {
-    if (ChildRunning && (number == SIGTERM || number == SIGHUP)) {
+    if (ChildRunning && (number == SIGTERM || number == SIGHUP || (number == SIGQUIT && !ChildHasTerminal))) {
         ChildRunSignal = number;
         return;
     }
@@ -73,6 +78,41 @@ static void OnFatalSignal(int number) {
     sigemptyset(&action.sa_mask);
     sigaction(number, &action, nullptr);
     raise(number);
+}
+
+// Ctrl-Z: the terminal is given back as found (pen reset, cursor shown,
+// keypad mode off, the user's screen back, the modes found), the program
+// stops; on resuming it takes the terminal again and the next wait repaints
+// the screen from the cells. Curses installs no handler of its own, so it
+// never repaints its own idea of the screen.
+static void OnStop(int) {
+    int saved = errno;
+    bool taken = TerminalTaken;
+    if (taken) {
+        tcgetattr(STDIN_FILENO, &ProgramModes);
+        ssize_t ignored = write(STDOUT_FILENO, RestoreBytes, RestoreLength);
+        (void)ignored;
+        if (HaveFoundModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &FoundModes);
+    }
+    signal(SIGTSTP, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    raise(SIGTSTP);
+    // Running again.
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = OnStop;
+    sigaction(SIGTSTP, &action, nullptr);
+    if (taken && TerminalTaken) {
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &ProgramModes);
+        ssize_t ignored = write(STDOUT_FILENO, ResumeBytes, ResumeLength);
+        (void)ignored;
+        ScreenRepaintPending = 1;
+    }
+    errno = saved;
 }
 
 // True when the signal still has its default action.
@@ -106,6 +146,9 @@ void InstallSignalWatch() {
     for (int number : FatalSignals)
         if (IsDefault(number)) sigaction(number, &action, nullptr);
 
+    action.sa_handler = OnStop;
+    if (IsDefault(SIGTSTP)) sigaction(SIGTSTP, &action, nullptr);
+
     // A console write to a closed pipe must fail with EPIPE, not kill.
     signal(SIGPIPE, SIG_IGN);
 }
@@ -130,11 +173,14 @@ static void AppendCapability(const char* name, char* target, size_t size, size_t
     tputs(value, 1, AppendRestoreByte);
 }
 
-// Builds the bytes that leave curses: plain colours, cursor, keypad, screen.
+// Builds the bytes that leave the screen: plain attributes and colours,
+// cursor, keypad, screen; and those that come back to it after a stop.
 void PrepareSignalRestore() {
     RestoreLength = 0;
-    for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"})
+    for (const char* name : {"sgr0", "op", "cnorm", "rmkx", "rmcup"})
         AppendCapability(name, RestoreBytes, sizeof RestoreBytes, RestoreLength);
+    ResumeLength = 0;
+    for (const char* name : {"smcup", "smkx"}) AppendCapability(name, ResumeBytes, sizeof ResumeBytes, ResumeLength);
     LeaveScreenLength = 0;
     AppendCapability("rmcup", LeaveScreenBytes, sizeof LeaveScreenBytes, LeaveScreenLength);
 }
@@ -148,18 +194,34 @@ bool BreakWasEchoed() { return BreakEchoed && OutputIsTerminal && TerminalEchoes
 // Only wakes the wait for a child.
 static void OnChildEnded(int) {}
 
-// Ignores Ctrl-C and quit while a child runs (they reach it from the
-// terminal; its end tells what the user wanted); a stop stops both.
-// Termination, hang-up and the child's end are held back except while
-// WaitForChild sleeps, so none comes between its check and its sleep.
-void IgnoreSignalsForChild() {
+// The signals held back around a child run except while WaitForChild sleeps.
+static void WatchedSignals(sigset_t& set) {
+    sigemptyset(&set);
+    for (int number : {SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&set, number);
+    if (!ChildHasTerminal)
+        for (int number : {SIGINT, SIGQUIT}) sigaddset(&set, number);
+}
+
+// Ignores Ctrl-C and quit while a child that has the terminal runs (they
+// reach it from the terminal; its end tells what the user wanted); a stop
+// stops both. A child away from the terminal gets none of them: the
+// launcher keeps its own Ctrl-C and records quit, and WaitForChild reports
+// them. Termination, hang-up, those and the child's end are held back
+// except while WaitForChild sleeps, so none comes between its check and
+// its sleep.
+void IgnoreSignalsForChild(bool childHasTerminal) {
     ChildRunSignal = 0;
+    ChildHasTerminal = childHasTerminal;
     ChildRunning = 1;
     sigset_t hold;
-    sigemptyset(&hold);
-    for (int number : {SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&hold, number);
+    WatchedSignals(hold);
     sigprocmask(SIG_BLOCK, &hold, &SavedMask);
     struct sigaction action;
+    memset(&action, 0, sizeof action);
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = OnChildEnded;
+    sigaction(SIGCHLD, &action, &SavedChildEnded);
+    if (!childHasTerminal) return;
     memset(&action, 0, sizeof action);
     sigemptyset(&action.sa_mask);
     action.sa_handler = SIG_IGN;
@@ -169,17 +231,18 @@ void IgnoreSignalsForChild() {
     // would repaint the setup screen over the running child on resume.
     action.sa_handler = SIG_DFL;
     sigaction(SIGTSTP, &action, &SavedStop);
-    action.sa_handler = OnChildEnded;
-    sigaction(SIGCHLD, &action, &SavedChildEnded);
 }
 
 // Waits for the child to end: 0 and its wait status, or the termination
 // or hang-up signal the launcher received meanwhile.
 int WaitForChild(pid_t child, int& status) {
-    sigset_t sleeping = SavedMask;
-    for (int number : {SIGTERM, SIGHUP, SIGCHLD}) sigdelset(&sleeping, number);
+    sigset_t sleeping = SavedMask, watched;
+    WatchedSignals(watched);
+    for (int number = 1; number < NSIG; ++number)
+        if (sigismember(&watched, number) == 1) sigdelset(&sleeping, number);
     for (;;) {
         if (ChildRunSignal != 0) return ChildRunSignal;
+        if (!ChildHasTerminal && BreakPending) return SIGINT;
         pid_t ended = waitpid(child, &status, WNOHANG);
         if (ended == child) return 0;
         if (ended < 0 && errno != EINTR) return 0;  // not a child of ours any more
@@ -191,9 +254,11 @@ int WaitForChild(pid_t child, int& status) {
 void RestoreSignalsAfterChild() {
     if (!ChildRunning) return;
     ChildRunning = 0;
-    sigaction(SIGINT, &SavedInterrupt, nullptr);
-    sigaction(SIGQUIT, &SavedQuit, nullptr);
-    sigaction(SIGTSTP, &SavedStop, nullptr);
+    if (ChildHasTerminal) {
+        sigaction(SIGINT, &SavedInterrupt, nullptr);
+        sigaction(SIGQUIT, &SavedQuit, nullptr);
+        sigaction(SIGTSTP, &SavedStop, nullptr);
+    }
     sigaction(SIGCHLD, &SavedChildEnded, nullptr);
     sigprocmask(SIG_SETMASK, &SavedMask, nullptr);
 }

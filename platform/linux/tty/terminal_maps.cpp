@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "cp437.h"
+#include "palette.h"
 
 // PC colour to curses colour: bits 0 and 2 swapped.
 short CursesColour(Byte pcColour) {
@@ -26,9 +27,8 @@ CellLook LookOfAttribute(Byte attribute, ColourDepth depth) {
         look.bold = bright && !look.reverse;
         return look;
     }
-    look.background = CursesColour(background);
-    look.foreground = CursesColour(foreground & 7);
-    if (bright && depth == Colour16) look.foreground = static_cast<short>(look.foreground + 8);
+    look.background = TerminalColourAt(depth, background);
+    look.foreground = TerminalColourAt(depth, foreground);
     look.bold = bright && depth == Colour8;
     return look;
 }
@@ -57,7 +57,7 @@ FrameGlyph FrameGlyphOf(Byte character) {
 wchar_t GlyphOf(Byte character) { return static_cast<wchar_t>(Cp437ToUnicode[character]); }
 
 // The CP437 code of a Unicode character, or -1.
-int Cp437OfUnicode(wchar_t character) {
+static int Cp437OfUnicode(wchar_t character) {
     if (character >= 32 && character < 127) return static_cast<int>(character);
     if (character < 32) return static_cast<int>(character);
     for (int code = 128; code < 256; ++code)

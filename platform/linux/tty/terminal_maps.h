@@ -9,15 +9,18 @@
 
 #include "platform.h"
 
-// What the terminal can show: no colour, 8 colours (bright foreground as
-// bold), or 16 or more (bright foreground as colours 8-15).
-enum ColourDepth : Byte { ColourNone, Colour8, Colour16 };
+// How the terminal shows the setup screen's colours (tty/palette.h): no
+// colour; its own 8 colours (bright foreground as bold) or 16; the nearest
+// entries of the 256-colour palette to the PC's colours; or the PC's
+// colours exactly as RGB values.
+enum ColourDepth : Byte { ColourNone, Colour8, Colour16, Colour256, ColourDirect };
 
-// How one attribute byte is drawn. Colours are curses colour numbers; in
-// monochrome they are unused and only bold and reverse count.
+// How one attribute byte is drawn. Colours are the terminal's colour
+// numbers (tty/palette.h); in monochrome they are unused and only bold and
+// reverse count.
 struct CellLook {
-    short foreground;
-    short background;
+    int foreground;
+    int background;
     bool bold;
     bool reverse;
 };
@@ -47,9 +50,6 @@ FrameGlyph FrameGlyphOf(Byte character);
 
 // The Unicode character shown for CP437 `character`.
 wchar_t GlyphOf(Byte character);
-
-// The CP437 code of a typed Unicode character; -1 when there is none.
-int Cp437OfUnicode(wchar_t character);
 
 // The PC key bytes for one key read through curses: `isKeyCode` tells a
 // curses key code (KEY_*) from a typed character. Writes 0, 1 or 2 bytes to

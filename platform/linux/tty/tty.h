@@ -1,5 +1,5 @@
 // The terminal mechanics under the Linux platform: curses, the terminal's
-// modes, signals, key decoding and the curses screen. Nothing here calls
+// modes, signals, key decoding and the screen output. Nothing here calls
 // the platform files above it: a Ctrl-C is recorded in BreakPending and
 // reported to the caller, and a terminal that cannot be used is reported
 // as a reason; the platform decides how the program ends (ending.cpp).
@@ -8,8 +8,10 @@
 // shown, console output is plain lines on standard output and nothing of
 // the terminal's modes is changed. StartScreen starts curses: from then on
 // the 80x25 cell buffer (text_screen.h) is the screen, drawn centred in the
-// window whenever the program is about to wait. While a child program
-// runs, the terminal is handed back in its normal modes.
+// window whenever the program is about to wait (the cell writer sends it;
+// curses only loads the terminal description, sets modes and reads keys).
+// While a child program runs, the terminal is handed back in its normal
+// modes.
 #pragma once
 
 #include <signal.h>
@@ -26,6 +28,9 @@ extern volatile sig_atomic_t TerminalTaken;
 // A child program runs on the launcher's (alternate) screen; read by the
 // signal handlers, which then only leave that screen.
 extern volatile sig_atomic_t ChildHoldsScreen;
+// The program was stopped and resumed while it held the terminal: the
+// next push repaints the whole screen.
+extern volatile sig_atomic_t ScreenRepaintPending;
 // Ctrl-C seen and not yet acted on; whether the terminal echoed it itself.
 extern volatile sig_atomic_t BreakPending;
 extern volatile sig_atomic_t BreakEchoed;
@@ -44,13 +49,16 @@ void PrepareSignalRestore();
 bool BreakWasEchoed();
 // True when standard input is a terminal that echoes what is typed.
 bool TerminalEchoes();
-// The launcher's dispositions around a child run: SIGINT and SIGQUIT
-// ignored, SIGTSTP default, termination and hang-up recorded for the wait;
-// and back afterwards (safe to call twice).
-void IgnoreSignalsForChild();
+// The launcher's dispositions around a child run: for a child that gets
+// the terminal SIGINT and SIGQUIT ignored, SIGTSTP default; for one that
+// does not (it runs in its own process group), Ctrl-C and quit kept by the
+// launcher; termination and hang-up recorded for the wait in both; and back
+// afterwards (safe to call twice).
+void IgnoreSignalsForChild(bool childHasTerminal = true);
 void RestoreSignalsAfterChild();
 // Waits for the child: 0 with its wait status once it has ended, or the
-// termination or hang-up signal the launcher received first.
+// termination or hang-up signal the launcher received first (for a child
+// without the terminal also quit, and SIGINT for a Ctrl-C).
 int WaitForChild(pid_t child, int& status);
 // Gives the terminal back with the pre-built bytes (the launcher's screen
 // left, the modes found) and dies of the signal.
@@ -65,8 +73,11 @@ void RestoreFoundModes();
 // Checks the terminal and starts curses. Returns nullptr, or why the setup
 // screen cannot be shown on this terminal (nothing is changed then).
 const char* StartScreen();
-// Draws what changed in the cell buffer and places the cursor.
+// Sends what changed in the cell buffer and places the cursor.
 void PushScreen();
+// The next key byte or curses key code from the key window (curses' wgetch
+// on a window it never repaints); ERR when none is waiting.
+int ReadTerminalInput();
 // Lays the field out again after a change of window size and repaints.
 void RelayoutScreen();
 // Hands the terminal over to a child program, and takes it back.

@@ -6,6 +6,8 @@
 #include <string.h>
 
 #include <algorithm>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -135,15 +137,54 @@ TEST(DosboxCards, AnswersDosboxLacksBecomeTheNearestWithANote) {
     }
 }
 
-// The note names every setting that differs, the answer first, in one line.
-TEST(DosboxCards, TheNoteNamesWhatDiffers) {
+// The note says that the demo will find no card at the answers DOSBox
+// lacks, which settings work and what DOSBox uses instead; the
+// Ultrasound's DMA channel, which the player takes from DOSBox's ULTRASND,
+// is not named.
+TEST(DosboxCards, TheNoteSaysTheDemoFindsNoCardAndWhatWorks) {
     EXPECT_STREQ(MapSoundChoice(Choice("DMA-SB-Stereo", 0x230, 4, 5), -1).note,
-                 "DOSBox cannot set the Soundblaster to port 230, IRQ 4; it uses port 220, IRQ 3.");
-    EXPECT_STREQ(
-        MapSoundChoice(Choice("GUS", 0x2b0, 15, -1), 2).note,
-        "DOSBox cannot set the Gravis Ultrasound to port 2B0, IRQ 15, DMA 2; it uses port 2A0, IRQ 12, DMA 1.");
-    EXPECT_STREQ(MapSoundChoice(Choice("DMA-SB-Mono", 0x220, 13, 1), -1).note,
-                 "DOSBox cannot set the Soundblaster to IRQ 13; it uses IRQ 12.");
+                 "The demo will find no Soundblaster at port 230, IRQ 4: DOSBox has none there.\n"
+                 "Settings that work in DOSBox: port 220, 240, 260, 280, 2A0, 2C0, 2E0 or 300;\n"
+                 "IRQ 2, 3, 5, 7, 9, 10, 11 or 12. DOSBox runs it at port 220, IRQ 3.");
+    EXPECT_STREQ(MapSoundChoice(Choice("GUS", 0x2b0, 15, -1), 2).note,
+                 "The demo will find no Gravis Ultrasound at port 2B0, IRQ 15: DOSBox has none\n"
+                 "there.\n"
+                 "Settings that work in DOSBox: port 220, 240, 260, 280, 2A0, 2C0, 2E0 or 300;\n"
+                 "IRQ 2, 3, 5, 7, 9, 10, 11 or 12. DOSBox runs it at port 2A0, IRQ 12.");
+    EXPECT_STREQ(MapSoundChoice(Choice("DMA-SB-Mono", 0x220, 13, 2), -1).note,
+                 "The demo will find no Soundblaster at IRQ 13, DMA 2: DOSBox has none there.\n"
+                 "Settings that work in DOSBox: IRQ 2, 3, 5, 7, 9, 10, 11 or 12; DMA 0, 1, 3, 5,\n"
+                 "6 or 7. DOSBox runs it at IRQ 12, DMA 1.");
+    EXPECT_STREQ(MapSoundChoice(Choice("GUS", 0x220, 11, -1), 2).note, "");
+}
+
+// At every port and IRQ the setup offers, on both cards, the note's lines
+// fit 79 columns and are broken between words only.
+TEST(DosboxCards, TheNoteNeverBreaksAWord) {
+    const std::set<std::string> words = {"The",    "demo",    "will",   "find",     "no",   "Soundblaster",
+                                         "Gravis", "at",      "port",   "IRQ",      "DMA",  "DOSBox",
+                                         "has",    "none",    "there.", "Settings", "that", "work",
+                                         "in",     "DOSBox:", "or",     "runs",     "it",   "Ultrasound"};
+    for (const char* device : {"DMA-SB-Stereo", "GUS"}) {
+        for (int port = 0x200; port <= 0x2f0; port += 0x10) {
+            for (int irq = 2; irq <= 15; ++irq) {
+                const std::string note = MapSoundChoice(Choice(device, port, irq, 2), -1).note;
+                SCOPED_TRACE(note);
+                std::stringstream lines(note);
+                std::string line;
+                while (std::getline(lines, line)) {
+                    EXPECT_LE(line.size(), 79u);
+                    std::stringstream tokens(line);
+                    std::string word;
+                    while (tokens >> word) {
+                        const bool number = word.find_first_not_of("0123456789ABCDEF,;.:") == std::string::npos &&
+                                            isxdigit(static_cast<unsigned char>(word[0]));
+                        EXPECT_TRUE(number || words.count(word) == 1) << "\"" << word << "\"";
+                    }
+                }
+            }
+        }
+    }
 }
 
 // The DMA channel of ULTRASND is its second field, a number followed by a comma or the end.
@@ -189,36 +230,25 @@ TEST(DosboxConfig, TheRunnerCarriesTheNameAndTheTailExactly) {
     EXPECT_EQ(FilledRunner("P.COM", "@X", image.data(), image.size() - 1), 0u);
 }
 
-// What may stand in a DOS command line unchanged.
-TEST(DosboxConfig, PlainDosTextRefusesWhatTheShellActsOn) {
-    EXPECT_TRUE(PlainDosText("240,5,5,11,7"));
-    EXPECT_TRUE(PlainDosText(""));
-    for (const char* text : {"220,1,1,11,7\nmount e /", "%PATH%", "1>X", "1<X", "1|X", "\"", "\x80", "\t"})
-        EXPECT_FALSE(PlainDosText(text)) << text;
-}
-
-// The whole configuration: sound sections, then the autoexec.
-TEST(DosboxConfig, TheConfigurationMountsRunsAndLeaves) {
+// The configuration holds the sound sections under a comment that says
+// whether the file is kept; the mount commands name the private directory's
+// drives. What does not fit is refused, the array not overrun.
+TEST(DosboxConfig, TheConfigurationAndTheMountCommands) {
     char text[1024];
-    ASSERT_TRUE(
-        DosboxConfiguration("[gus]\ngus=false\n", "/tmp/quendral-dosbox-abc123", "240,5,5,11,7", text, sizeof text));
+    ASSERT_TRUE(DosboxConfiguration("[gus]\ngus=false\n", false, text, sizeof text));
     EXPECT_STREQ(text,
                  "# One run of a DOS program, written by QUENDRAL.EXE and removed after it.\n"
-                 "[gus]\ngus=false\n"
-                 "[autoexec]\n@echo off\n"
-                 "mount c /tmp/quendral-dosbox-abc123/c > nul\n"
-                 "mount d /tmp/quendral-dosbox-abc123/d > nul\n"
-                 "c:\ncd \\\n"
-                 "set ULTRASND=240,5,5,11,7\n"
-                 "d:\\RUN.COM\nexit\n");
-    ASSERT_TRUE(DosboxConfiguration("", "/t", "", text, sizeof text));
-    EXPECT_EQ(strstr(text, "ULTRASND"), nullptr);
-    // A configuration that does not fit is refused; the array is not overrun.
-    const std::string ultrasound(2000, '7');
-    char small[1024 + 1];
-    small[1024] = 'z';
-    EXPECT_FALSE(DosboxConfiguration("", "/t", ultrasound.c_str(), small, 1024));
-    EXPECT_EQ(small[1024], 'z');
+                 "[gus]\ngus=false\n");
+    ASSERT_TRUE(DosboxConfiguration("", true, text, sizeof text));
+    EXPECT_STREQ(text,
+                 "# One run of a DOS program, written by QUENDRAL.EXE and kept after it (QUENDRAL_DOSBOX_KEEP).\n");
+    ASSERT_TRUE(MountCommand('c', "/tmp/quendral-dosbox-12-abc123", text, sizeof text));
+    EXPECT_STREQ(text, "mount c /tmp/quendral-dosbox-12-abc123/c > nul");
+    char small[20 + 1];
+    small[20] = 'z';
+    EXPECT_FALSE(MountCommand('d', "/tmp/quendral-dosbox-12-abc123", small, 20));
+    EXPECT_FALSE(DosboxConfiguration("[gus]\ngus=false\n", false, small, 20));
+    EXPECT_EQ(small[20], 'z');
 }
 
 // Appends that do not fit are cut at the array's end and marked; the zero stays inside.

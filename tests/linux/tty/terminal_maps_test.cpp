@@ -27,6 +27,11 @@ TEST(AttributeLook, ColoursSwapBitsAndBrightDependsOnDepth) {
         {0x70, Colour8, {0, 7, false, false}},
         // Blink is dropped.
         {0x8F, Colour16, {15, 0, false, false}},
+        // The PC's palette: light green on green, black on light grey, light grey on black.
+        {0x2A, Colour256, {83, 34, false, false}},
+        {0x70, Colour256, {16, 248, false, false}},
+        {0x2A, ColourDirect, {0x55FF55, 0x00AA00, false, false}},
+        {0x07, ColourDirect, {0xAAAAAA, 0x010101, false, false}},
         // Monochrome: the bars and the highlight in reverse, bright as bold elsewhere.
         {0x2A, ColourNone, {0, 0, false, true}},
         {0x70, ColourNone, {0, 0, false, true}},

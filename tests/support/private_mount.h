@@ -1,17 +1,18 @@
 // A tmpfs mounted on a test's directory, in a mount namespace private to
-// this process, so that a medium can be made full or read-only even for
-// root. Needs the right to create mount namespaces.
+// this process (and the programs it starts afterwards), so that a medium
+// can be made full or read-only even for root. Needs the right to create
+// mount namespaces.
 #pragma once
 
 #include <string>
 
 // Mounts a fresh tmpfs with `options` (for instance "size=4k") on
-// `directory` and makes it the current directory. Returns "" on success,
-// otherwise why the machine cannot provide it.
+// `directory`. Returns "" on success, otherwise why the machine cannot
+// provide it.
 std::string MountTmpfs(const std::string& directory, const char* options);
 
 // Makes the tmpfs on `directory` read-only; "" on success.
 std::string RemountReadOnly(const std::string& directory);
 
-// Leaves and unmounts the tmpfs on `directory`.
+// Unmounts the tmpfs on `directory` (lazily, when it is still in use).
 void UnmountTmpfs(const std::string& directory);

@@ -1,3 +1,4 @@
+// Mounts in a mount namespace private to the test process, entered once.
 #include "private_mount.h"
 
 #include <sched.h>
@@ -19,8 +20,7 @@ std::string MountTmpfs(const std::string& directory, const char* options) {
         if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return Reason("making / private");
         privateNamespace = true;
     }
-    if (mount("none", directory.c_str(), "tmpfs", 0, options) != 0) return Reason("mounting tmpfs");
-    if (chdir(directory.c_str()) != 0) return Reason("entering the tmpfs");
+    if (mount("none", directory.c_str(), "tmpfs", 0, options) != 0) return Reason("mounting a tmpfs");
     return "";
 }
 
@@ -30,6 +30,4 @@ std::string RemountReadOnly(const std::string& directory) {
     return "";
 }
 
-void UnmountTmpfs(const std::string& directory) {
-    if (chdir("/") == 0) umount2(directory.c_str(), MNT_DETACH);
-}
+void UnmountTmpfs(const std::string& directory) { umount2(directory.c_str(), MNT_DETACH); }
