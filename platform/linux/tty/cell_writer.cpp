@@ -801,9 +801,17 @@ void SetCellLayout(const FieldPlacement& field, int width, int height) {
 }
 
 void RepaintWindow(bool plain) {
+    ForgetCells();
+    // The setup screen over the whole window: every cell goes out anyway.
+    bool covered = Field.fits && Field.left == 0 && Width == ScreenColumns &&
+                   (Height == ScreenRows || (Height == ScreenRows - 1 && Field.leftOutRow >= 0));
     Bytes bytes;
     bytes.length = 0;
     if (!Utf8) Put(bytes, Cap.enacs);  // the line-drawing set ready for smacs
+    if (covered && !plain) {
+        Send(bytes);
+        return;
+    }
     Look blank = LookOf(LookCodeOf(PlainAttribute, plain));
     ChangeLook(bytes, Current, blank);
     Put(bytes, Cap.clear);

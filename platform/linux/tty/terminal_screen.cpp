@@ -41,6 +41,7 @@ static FieldPlacement Field;
 static bool SetupShown;           // the field holds the setup screen, not console text
 static bool PlainShown;           // the window was laid out in the plain look
 static bool CursorWanted = true;  // the cursor shape asks for a visible cursor
+static bool WindowPending;        // the window is yet to be cleared for the field
 
 // True when the terminal description has the string capability.
 static bool HasString(const char* capability) {
@@ -72,6 +73,7 @@ static const char* CheckTerminal() {
 // Places the field for the current window size, or the notice when it
 // does not fit, on a window cleared for it.
 static void LayOut() {
+    WindowPending = false;
     Field = PlaceField(COLS, LINES);
     PlainShown = !(Field.fits && SetupShown);
     SetCellLayout(Field, COLS, LINES);
@@ -121,7 +123,11 @@ const char* StartScreen() {
     // Plain text in the terminal's default colours where it can return to them.
     StartCellWriter(depth, HasString("op"));
     PrepareSignalRestore();
-    LayOut();
+    // The window is cleared at the first push, in the look the field has then.
+    Field = PlaceField(COLS, LINES);
+    PlainShown = !(Field.fits && SetupShown);
+    SetCellLayout(Field, COLS, LINES);
+    WindowPending = true;
     return nullptr;
 }
 
@@ -140,7 +146,7 @@ void PushScreen() {
         LayOut();
     }
     // The setup screen has come or gone: the look of the blanks around it changes.
-    if (Field.fits && PlainShown == SetupShown) LayOut();
+    if (WindowPending || (Field.fits && PlainShown == SetupShown)) LayOut();
     UpdateCells(ScreenCells, PlainShown, CursorColumn, CursorRow, CursorWanted);
     sigprocmask(SIG_SETMASK, &previous, nullptr);
 }

@@ -1,5 +1,5 @@
 // The terminal mechanics under the Linux platform: curses, the terminal's
-// modes, signals, key decoding and the curses screen. Nothing here calls
+// modes, signals, key decoding and the screen output. Nothing here calls
 // the platform files above it: a Ctrl-C is recorded in BreakPending and
 // reported to the caller, and a terminal that cannot be used is reported
 // as a reason; the platform decides how the program ends (ending.cpp).
@@ -10,8 +10,8 @@
 // the 80x25 cell buffer (text_screen.h) is the screen, drawn centred in the
 // window whenever the program is about to wait (the cell writer sends it;
 // curses only loads the terminal description, sets modes and reads keys).
-// While a child program
-// runs, the terminal is handed back in its normal modes.
+// While a child program runs, the terminal is handed back in its normal
+// modes.
 #pragma once
 
 #include <signal.h>

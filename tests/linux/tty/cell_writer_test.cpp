@@ -5,10 +5,8 @@
 #include "cell_writer.h"
 
 #include <curses.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <locale.h>
-#include <unistd.h>
 #include <vterm.h>
 
 #include <cstring>
@@ -18,9 +16,7 @@
 #include "cp437.h"
 #include "palette.h"
 #include "terminal_maps.h"
-
-// From the terminfo interface (term.h, whose capability macros would clash with names here).
-extern "C" int setupterm(const char* type, int fd, int* status);
+#include "terminfo_loading.h"
 
 namespace {
 
@@ -93,10 +89,7 @@ ColourDepth Depth;
 // Loads the terminal description and starts the writer on it, with the
 // PC's palette or (`ownColours`) the terminal's own colours.
 void StartOn(const Terminal& terminal, bool ownColours = false) {
-    int devnull = open("/dev/null", O_WRONLY);
-    int status = 0;
-    ASSERT_EQ(setupterm(terminal.type, devnull, &status), OK) << terminal.type;
-    close(devnull);
+    ASSERT_TRUE(LoadTerminalDescription(terminal.type)) << terminal.type;
     if (ownColours)
         setenv("QUENDRAL_TERMINAL_COLOURS", "1", 1);
     else
