@@ -4,7 +4,14 @@
 // figures for `dialog --menu` and `whiptail --menu` where they are installed.
 // It prints figures and never fails on them.
 //
-//   render_bench [--runs N] [--term NAME]... [--dump DIRECTORY] [--no-menus]
+//   render_bench [--runs N] [--term NAME[+own]]... [--dump DIRECTORY] [--no-menus]
+//
+// Each terminal type is one colour depth of the launcher's setup screen:
+// direct colour (the VGA values), 256 colours (the nearest palette entries),
+// 16 or 8 of the terminal's own; NAME+own runs the launcher with
+// QUENDRAL_TERMINAL_COLOURS=1 (the terminal's own 16 colours where it has
+// more). Every figure stands beside its own floor: the least bytes for the
+// same screens on that terminal type with the same colours.
 //
 // --dump writes decoded logs of the output of the first run (first paint,
 // one arrow move, one question change), one control sequence a line.
@@ -62,11 +69,13 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         } else if (arg == "--no-menus") {
             options.menus = false;
         } else {
-            std::fprintf(stderr, "usage: %s [--runs N] [--term NAME]... [--dump DIRECTORY] [--no-menus]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--runs N] [--term NAME[+own]]... [--dump DIRECTORY] [--no-menus]\n",
+                         argv[0]);
             return false;
         }
     }
-    if (options.terms.empty()) options.terms = {"xterm-256color", "xterm", "linux"};
+    if (options.terms.empty())
+        options.terms = {"xterm-direct", "xterm-256color", "xterm-256color+own", "xterm", "linux"};
     return true;
 }
 
@@ -339,9 +348,13 @@ int main(int argc, char** argv) {
     }
 
     for (const std::string& term : options.terms) {
+        // NAME+own: the launcher keeps the terminal's own colours.
+        const std::string own = "+own";
+        bool ownColours = term.size() > own.size() && term.compare(term.size() - own.size(), own.size(), own) == 0;
+        const std::string type = ownColours ? term.substr(0, term.size() - own.size()) : term;
         TerminalCosts costs;
         std::string error;
-        if (!costs.Load(term, 80, 25, &error)) {
+        if (!costs.Load(type, 80, 25, &error)) {
             std::printf("\nTERM=%s: %s\n", term.c_str(), error.c_str());
             continue;
         }
@@ -351,11 +364,12 @@ int main(int argc, char** argv) {
         launcher.launch = demo.LaunchLauncher();
         launcher.readyText = "Select what sound card you would like to use";
         launcher.setupScreen = true;
+        if (ownColours) launcher.launch.environment["QUENDRAL_TERMINAL_COLOURS"] = "1";
         all.push_back(Series{launcher, {}, 0});
         for (const std::string& program : menus) all.push_back(Series{MenuSubject(program), {}, 0});
 
         for (Series& s : all) {
-            s.subject.launch.environment["TERM"] = term;
+            s.subject.launch.environment["TERM"] = type;
             for (int run = 0; run < options.runs; ++run) {
                 std::fflush(stdout);
                 RunResult r = RunOnce(s.subject, costs);
@@ -369,7 +383,16 @@ int main(int argc, char** argv) {
             }
         }
 
-        std::printf("\n==== TERM=%s (%s)\n\n", term.c_str(), costs.Describe().c_str());
+        const int colours = costs.Colours();
+        const char* depth =
+            colours >= 0x1000000 ? (ownColours ? "the terminal's own 8 colours" : "direct colour: the VGA values")
+            : colours >= 256
+                ? (ownColours ? "the terminal's own 16 colours" : "256 colours: the entries nearest the VGA values")
+            : colours >= 16 ? "the terminal's own 16 colours"
+            : colours >= 8  ? "the terminal's own 8 colours, bright as bold"
+                            : "monochrome";
+        std::printf("\n==== TERM=%s%s: %s (%s)\n\n", type.c_str(), ownColours ? " QUENDRAL_TERMINAL_COLOURS=1" : "",
+                    depth, costs.Describe().c_str());
         PrintComparison(all);
         PrintBreakdown(all.front());
         for (const Series& s : all) DumpRun(options.dumpDirectory, s, term);

@@ -136,10 +136,20 @@ void SetTextMode3() {
     CallVideo(r);
 }
 
-// Sets mode 3 unless a text mode (0 to 3, or 7) is on.
-void EnsureTextMode() {
+// The current BIOS video mode, without the "keep memory" bit.
+static Byte VideoMode() {
     DosRegisters r = RegistersWithAx(0x0F00);
     CallVideo(r);
-    Byte mode = static_cast<Byte>(r.ax & 0x7F);
+    return static_cast<Byte>(r.ax & 0x7F);
+}
+
+// Sets mode 3 unless a text mode (0 to 3, or 7) is on.
+void EnsureTextMode() {
+    Byte mode = VideoMode();
     if (mode > 3 && mode != 7) SetTextMode3();
+}
+
+// Sets mode 3 unless it is on with its 25 rows (a child may leave any mode).
+void EnsureTextMode3() {
+    if (VideoMode() != 3 || FarRead8(BiosData, 0x84) != ScreenRows - 1) SetTextMode3();
 }

@@ -37,6 +37,7 @@ SECTIONS
     }
     __end = .;
     __image_paragraphs = (__end + 15) / 16;
+    __image_kilobytes = (__end + 1023) / 1024;
     ASSERT(__end <= 0xFFF0, "the program does not fit in one 64 KB segment")
 
     /DISCARD/ : {

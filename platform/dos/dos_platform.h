@@ -32,6 +32,17 @@ const uint16_t ColourText = 0xB800;
 // and the current colours from the cell under the cursor.
 void EnsureTextMode();
 void TakeColoursAtCursor();
+// 80x25 text mode 3, set unless it is on.
+void EnsureTextMode3();
+
+// The cursor shape found at start, put back by the Ctrl-Break end (system.cpp).
+void RestoreStartCursor();
+
+// Set once a child program has run (programs.cpp): the keys still waiting
+// are then its leftovers, and a Ctrl-Break end cleans up after the run.
+extern bool ChildHasRun;
+// Erases the file a command tail "@NAME" handed to the last child.
+void EraseFileNamedInTail();
 
 // Installs the launcher's handlers of 1Bh, 23h and 24h, or puts back the ones found.
 void InstallHandlers();

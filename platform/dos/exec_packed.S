@@ -10,8 +10,15 @@
 # data (which hold this routine's variables, the name, the tail and the
 # parameter block) and the packed data stay resident. No handler of the
 # launcher is installed meanwhile, so nothing reads the data while packed.
-# Should the block not grow back (a program left resident behind it), the
-# launcher cannot go on and ends with exit code 8, insufficient memory.
+# Should the block not grow back (the program stayed resident behind it),
+# the launcher moves: it takes a new block of its whole size elsewhere,
+# copies what stayed resident there, goes on in that copy and gives the old
+# block back but for the program segment prefix, which MS-DOS goes on using
+# (file handles, the return to the parent). Where no such block is free
+# either, it cannot go on: it sets text mode 3, erases the file named in the
+# tail "@NAME" (the response file), says so in one line and ends with exit
+# code 0. Its handlers are not installed during the run, so nothing is left
+# to put back.
     .code16gcc
 
     .section .data.DosExecPacked, "aw"
@@ -104,8 +111,32 @@ DosExecPacked:
     movb $0x4A, %ah
     int $0x21
     jnc 3f
-    movw $0x4C08, %ax
+    # Something stays behind the block: move to a new one.
+    movw $__image_paragraphs, %bx
+    movb $0x48, %ah
     int $0x21
+    jc NoRoomToGoOn
+    movw %ax, %es
+    xorl %esi, %esi
+    xorl %edi, %edi
+    movl SmallStackTop, %ecx
+    rep movsb
+    pushw %ax
+    pushw $4f
+    lretw
+4:
+    movw %cs, %ax
+    movw %ax, %ds
+    cli
+    movw %ax, %ss
+    sti
+    # The old block down to its prefix (16 paragraphs).
+    movw SavedStackSegment, %es
+    movw $0x10, %bx
+    movb $0x4A, %ah
+    int $0x21
+    movw %cs, %ax
+    movw %ax, %es
 3:
     # Packed data and stack up again, copied from the end as they may overlap.
     movl PackedLength, %ecx
@@ -127,12 +158,47 @@ DosExecPacked:
     movl SavedStackPointer, %esp
     sti
     movl ExecResult, %eax
+    # DS and ES as they were, unless the launcher moved: then they are its
+    # new segment, which CS holds either way.
     popw %gs
     popw %fs
-    popw %es
-    popw %ds
+    addl $4, %esp
+    movw %cs, %dx
+    movw %dx, %ds
+    movw %dx, %es
     popl %edi
     popl %esi
     popl %ebx
     popl %ebp
     retl
+
+# No room to go on after the program stayed resident: text mode 3 (cursor
+# visible), the response file erased, one line, exit code 0.
+NoRoomToGoOn:
+    movw $0x0003, %ax
+    int $0x10
+    movzbw ExecTail, %bx
+    cmpw $2, %bx
+    jb 5f
+    cmpb $'@', ExecTail + 1
+    jne 5f
+    movb $0, ExecTail + 1(%bx)
+    movw $ExecTail + 2, %dx
+    movb $0x41, %ah
+    int $0x21
+5:
+    movw $StayedResidentLine, %si
+6:
+    lodsb
+    testb %al, %al
+    jz 7f
+    movb $0x0E, %ah
+    xorb %bh, %bh
+    int $0x10
+    jmp 6b
+7:
+    movw $0x4C00, %ax
+    int $0x21
+
+StayedResidentLine:
+    .asciz "The player stayed resident: no memory is left to go on.\r\n"

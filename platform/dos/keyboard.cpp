@@ -1,5 +1,6 @@
 // Keys through the BIOS keyboard service: an extended key is 0, then its
-// scan code at the next read. Ctrl-Break and Ctrl-C end the program.
+// scan code at the next read. Ctrl-Break and a typed Ctrl-C end the program,
+// except that a Ctrl-C left in the buffer by a child program is only a key.
 #include "dos_platform.h"
 
 static bool ScanWaiting;
@@ -30,20 +31,19 @@ Byte ReadKeystroke() {
         ScanWaiting = false;
         return WaitingScan;
     }
-    for (;;) {
-        Word key = BiosReadKey();
-        // Ctrl-C typed counts as Ctrl-Break, as at a terminal.
-        if ((key & 0xFF) == 3) BreakPending = 1;
-        CheckBreak();
-        // The empty key the BIOS stores for a Ctrl-Break carries nothing.
-        if (key == 0) continue;
-        Byte character = static_cast<Byte>(key & 0xFF);
-        if (character == 0) {
-            WaitingScan = static_cast<Byte>(key >> 8);
-            ScanWaiting = true;
-        }
-        return character;
+    Word key = BiosReadKey();
+    Byte character = static_cast<Byte>(key & 0xFF);
+    // Ctrl-C typed counts as Ctrl-Break, as at a terminal. Once a child has
+    // run, the keys still waiting are its leftovers, drained and never acted on.
+    if (character == 3 && !ChildHasRun) BreakPending = 1;
+    CheckBreak();
+    // An extended key, and the empty key 0000h the BIOS stores for a
+    // Ctrl-Break: 0 now, the scan code (0 for the latter) at the next read.
+    if (character == 0) {
+        WaitingScan = static_cast<Byte>(key >> 8);
+        ScanWaiting = true;
     }
+    return character;
 }
 
 bool KeystrokeWaiting() { return ScanWaiting || BiosKeyWaiting(); }

@@ -86,4 +86,21 @@ void RunProgram(const ShortString& path, const ShortString& tail) {
     RestoreHandlers();
     ExecWithLauncherPacked();
     InstallHandlers();
+    ChildHasRun = true;
+}
+
+// With the initialised data, which stays in place while a child runs: the
+// packed data, and so the memory kept, stay the same for every run.
+[[gnu::section(".data.ChildHasRun")]] bool ChildHasRun;
+
+// The tail is kept in ExecTail as count, text and carriage return.
+void EraseFileNamedInTail() {
+    Word length = ExecTail[0];
+    if (length < 2 || ExecTail[1] != '@') return;
+    char path[128];
+    for (Word i = 2; i <= length; ++i) path[i - 2] = static_cast<char>(ExecTail[i]);
+    path[length - 1] = 0;
+    DosRegisters r = RegistersWithAx(0x4100);
+    r.dx = NearAddress(path);
+    CallDos(r);
 }

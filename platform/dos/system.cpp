@@ -60,11 +60,25 @@ void PauseMs(Word milliseconds) {
 
 // ---- Start ----
 
+static Word StartCursorShape;
+
+// The shape (start line high, end line low) of the text cursor, read through the BIOS.
+static Word CursorShape() {
+    DosRegisters r = RegistersWithAx(0x0300);
+    r.bx = static_cast<uint32_t>(FarRead8(BiosData, 0x62) & 7) << 8;
+    CallVideo(r);
+    return static_cast<Word>(r.cx);
+}
+
+void RestoreStartCursor() { SetCursorShape(static_cast<Byte>(StartCursorShape >> 8), StartCursorShape & 0xFF); }
+
 // Text mode, the current colours from the cell under the cursor, the
-// Ctrl-Break, Ctrl-C and critical-error handlers, and the pause calibration.
+// cursor's shape, the Ctrl-Break, Ctrl-C and critical-error handlers, and
+// the pause calibration.
 void StartPlatform() {
     EnsureTextMode();
     TakeColoursAtCursor();
+    StartCursorShape = CursorShape();
     InstallHandlers();
     CalibratePause();
 }

@@ -1,7 +1,6 @@
 // --help and --version; every other argument is ignored.
 #include "command_line.h"
 
-#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 

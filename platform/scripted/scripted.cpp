@@ -28,6 +28,7 @@ struct ScriptState {
     int lineReads = 0;
     Byte cursorStart = 6;
     Byte cursorEnd = 7;
+    Byte startCursor[2] = {6, 7};  // the shape found by StartPlatform
     int bells = 0;
     int cellWritesOutside = 0;
     bool consoleCheck = true;
@@ -37,7 +38,8 @@ struct ScriptState {
 ScriptState State;
 
 // Takes a Ctrl-Break that is due: the keyboard buffer is emptied, "^C" and a
-// line end are written and the program ends with 255.
+// line end are written, the cursor gets back the shape StartPlatform found
+// and the program ends with 255.
 void CheckBreak() {
     if (!State.keys.empty() && State.keys.front() == -1) {
         State.keys.pop_front();
@@ -50,6 +52,8 @@ void CheckBreak() {
         State.transcript += *p;
         WriteConsoleCell(static_cast<Byte>(*p));
     }
+    State.cursorStart = State.startCursor[0];
+    State.cursorEnd = State.startCursor[1];
     throw ProgramEnded{255};
 }
 }  // namespace
@@ -111,7 +115,10 @@ Byte ScreenAttr(Byte column, Byte row) { return ScreenCells[(row * ScreenColumns
 
 // ---- platform.h ----
 
-void StartPlatform() {}
+void StartPlatform() {
+    State.startCursor[0] = State.cursorStart;
+    State.startCursor[1] = State.cursorEnd;
+}
 
 void ConsoleWriteChar(Byte character) {
     CheckBreak();

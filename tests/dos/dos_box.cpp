@@ -69,9 +69,14 @@ std::string Autoexec(const std::string& root, const DosSetup& setup) {
       << c.second << "\n";
     for (const auto& [name, value] : setup.environment) a << "set " << name << '=' << value << "\n";
     if (!setup.keys.empty()) a << "D:\\KEYS.COM E:\\\n";
-    a << "cls\nD:\\VECTORS.COM E:\\BEFORE.VEC\n";
+    a << "cls\n";
+    if (setup.cursorShape)
+        a << "D:\\CURSOR.COM " << setup.cursorShape->first << ' ' << setup.cursorShape->second << "\n";
+    a << "D:\\VECTORS.COM E:\\BEFORE.VEC\n";
     if (setup.fromShell)
         a << setup.program;
+    else if (setup.freeKilobytes > 0)
+        a << "D:\\RUNNER.COM /FREE:" << setup.freeKilobytes << " E:\\EXIT.TXT " << setup.program;
     else
         a << "D:\\RUNNER.COM E:\\EXIT.TXT " << setup.program;
     if (!setup.tail.empty()) a << ' ' << setup.tail;
@@ -159,6 +164,7 @@ DosOutcome DosMachine::Run(const DosSetup& setup) const {
         script += static_cast<char>(key >> 8);
     }
     WriteBytes(e / "KEYS.BIN", script);
+    if (!setup.playerActions.empty()) WriteBytes(e / "PLAYER.TXT", setup.playerActions);
     const std::string conf = root_ + "/dosbox.conf";
     WriteBytes(conf, Configuration(root_, setup));
     const std::string log = root_ + "/dosbox.log";
@@ -247,7 +253,8 @@ bool DosBoxAvailable(std::string* why) {
     std::string missing;
     for (const char* file : {DOS_LAUNCHER_PATH, DOS_LAUNCHER_MAP})
         if (!fs::exists(file)) missing += std::string(" ") + file;
-    for (const char* program : {"KEYS.COM", "RUNNER.COM", "CLOCK.COM", "PLAYER.COM", "SCREEN.COM", "VECTORS.COM"})
+    for (const char* program :
+         {"KEYS.COM", "RUNNER.COM", "CLOCK.COM", "CURSOR.COM", "PLAYER.COM", "SCREEN.COM", "VECTORS.COM"})
         if (!fs::exists(std::string(DOS_PROGRAMS_DIR) + "/" + program)) missing += std::string(" ") + program;
     if (std::system("command -v dosbox >/dev/null 2>&1") != 0) missing += " dosbox";
     if (why) *why = missing.empty() ? "" : "missing:" + missing;
@@ -268,6 +275,19 @@ std::optional<size_t> LauncherImageOffset(const std::string& name) {
         size_t at = std::stoul(address, nullptr, 16);
         if (at < 0x100) return std::nullopt;
         return at - 0x100;
+    }
+    return std::nullopt;
+}
+
+std::optional<size_t> LauncherSymbolValue(const std::string& name) {
+    std::ifstream map(DOS_LAUNCHER_MAP);
+    std::string line;
+    while (std::getline(map, line)) {
+        std::istringstream fields(line);
+        std::string value, symbol, assign;
+        if (!(fields >> value >> symbol >> assign) || symbol != name || assign != "=" || value.rfind("0x", 0) != 0)
+            continue;
+        return std::stoul(value, nullptr, 16);
     }
     return std::nullopt;
 }

@@ -4,8 +4,10 @@
 // Each DosMachine is a fresh temporary directory with three drives:
 //   C:  the demo directory: QUENDRAL.EXE (the DOS launcher), QUENDRAL.00H
 //       (the stand-in player) and small placeholders QUENDRAL.01H to 0AH;
-//   D:  the DOS test programs (KEYS.COM, RUNNER.COM, CLOCK.COM, PLAYER.COM);
-//   E:  what the programs write: the key script KEYS.BIN, the screen at each
+//   D:  the DOS test programs (KEYS.COM, RUNNER.COM, CLOCK.COM, CURSOR.COM,
+//       PLAYER.COM, SCREEN.COM, VECTORS.COM);
+//   E:  the stand-in player's orders PLAYER.TXT, and what the programs
+//       write: the key script KEYS.BIN, the screen at each
 //       key read (Snnnn.SCR), DRY.TXT, EXIT.TXT, the player's RUNn.* files,
 //       FINAL.SCR, and the interrupt vector table before and after the
 //       program (BEFORE.VEC, AFTER.VEC).
@@ -31,10 +33,13 @@ const uint16_t DosEscape = 0x011B;
 const uint16_t DosUp = 0x4800;
 const uint16_t DosDown = 0x5000;
 const uint16_t DosPageUp = 0x4900;
-// Not keys: a Ctrl-Break (read as 0000h), and the directory QUENDRAL.BAK
-// made in the current directory before the next key is served.
+// Not keys: a Ctrl-Break (read as 0000h), the directory QUENDRAL.BAK
+// made in the current directory before the next key is served, and a
+// Ctrl-Break pressed at the next read or peek, before the next word is served.
 const uint16_t DosCtrlBreak = 0xFFFF;
 const uint16_t MakeResponseDirectory = 0xFFFE;
+const uint16_t DosCtrlBreakAtNextRequest = 0xFFFD;
+const uint16_t DosCtrlC = 0x2E03;
 const uint16_t DosBackspace = 0x0E08;
 // A plain character key.
 inline uint16_t DosChar(char c) { return static_cast<uint8_t>(c); }
@@ -69,6 +74,14 @@ struct DosSetup {
     // code is then not recorded).
     bool fromShell = false;
     int timeoutSeconds = 30;
+    // What the stand-in player does after run n, character n-1 (see
+    // programs/stand_in_player.cpp): B Ctrl-Break, C Ctrl-C key and mode
+    // 13h, R stay resident, F stay resident with nearly all memory.
+    std::string playerActions;
+    // The cursor's shape (start and end scan lines) set before the program.
+    std::optional<std::pair<int, int>> cursorShape;
+    // More than 0: the runner leaves only this many KB free to the program.
+    int freeKilobytes = 0;
 };
 
 // One run of the stand-in player.
@@ -127,6 +140,10 @@ std::string LauncherImage();
 // address in the linker map less the load offset 100h); nullopt when the map
 // does not name it.
 std::optional<size_t> LauncherImageOffset(const std::string& name);
+
+// The value of the symbol `name` that the DOS launcher's linker map
+// assigns (a line "<address> <name> = ..."); nullopt when it does not.
+std::optional<size_t> LauncherSymbolValue(const std::string& name);
 
 // A snapshot as a picture (screen_picture.h) with the mode and cursor under it.
 std::string SnapshotPicture(const Snapshot& snapshot);

@@ -1,9 +1,12 @@
 // The MS-DOS launcher end to end in a headless DOSBox: the whole road for
 // each card group, leaving the setup, a missing demo file, the calendar
-// notices, Ctrl-Break, the key that skips the ending, a response file that
-// cannot be created, and the memory left to the player.
+// notices, Ctrl-Break and Ctrl-C, the key that skips the ending, what a
+// player leaves behind (keys, a graphics mode, itself resident), a response
+// file that cannot be created, too little memory at start, and the memory
+// left to the player.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 
@@ -21,7 +24,7 @@ const std::vector<uint16_t> NoSoundRoad = Join({Repeat(DosDown, 7), {DosEnter, D
 // The keys the launcher is expected to read: all but the script's actions.
 size_t KeyReads(const std::vector<uint16_t>& keys) {
     size_t reads = 0;
-    for (uint16_t key : keys) reads += key != MakeResponseDirectory;
+    for (uint16_t key : keys) reads += key != MakeResponseDirectory && key != DosCtrlBreakAtNextRequest;
     return reads;
 }
 
@@ -195,32 +198,123 @@ struct Break {
     const char* name;
     Clock clock;
     std::vector<uint16_t> keys;
+    size_t runs;  // player runs before the Ctrl-Break
 };
 
 void PrintTo(const Break& place, std::ostream* out) { *out << place.name; }
 
 class CtrlBreak : public DosScenario, public ::testing::WithParamInterface<Break> {};
 
-// Ctrl-Break while a key is awaited: "^C" and exit code 255, nothing run.
-TEST_P(CtrlBreak, EndsWith255) {
+// Ctrl-Break (or a typed Ctrl-C) while a key is awaited, or between the two
+// runs: "^C" and exit code 255, no response file left, and the DOS prompt
+// gets the cursor back in the shape it had before the launcher started
+// (set here to one that neither the launcher nor the BIOS would choose).
+TEST_P(CtrlBreak, EndsWith255AndTheCursorAsFound) {
+    const Break& place = GetParam();
     DosMachine machine;
     DosSetup setup;
-    setup.clock = GetParam().clock;
-    setup.keys = GetParam().keys;
+    setup.clock = place.clock;
+    setup.keys = place.keys;
+    setup.cursorShape = {2, 5};
     DosOutcome outcome = Run(machine, setup);
     EXPECT_EQ(outcome.exitText, "255");
-    EXPECT_TRUE(outcome.runs.empty());
+    EXPECT_EQ(outcome.runs.size(), place.runs);
     EXPECT_FALSE(machine.Exists("QUENDRAL.BAK"));
     bool caret = false;
     for (int row = 0; row < 25; ++row) caret = caret || FinalRow(outcome, row).find("^C") != std::string::npos;
     EXPECT_TRUE(caret) << "no ^C on the final screen";
+    ASSERT_TRUE(outcome.finalScreen.has_value());
+    EXPECT_EQ(outcome.finalScreen->mode, 3);
+    EXPECT_EQ(outcome.finalScreen->cursorStart, 2);
+    EXPECT_EQ(outcome.finalScreen->cursorEnd, 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Places, CtrlBreak,
-    ::testing::Values(Break{"InAChoiceBox", Clock{}, {DosEnter, DosDown, DosCtrlBreak}},
-                      Break{"AtThePrompt", Clock{2026, 3, 1, 9, 30, 0}, {DosChar('a'), DosCtrlBreak}}),
+    ::testing::Values(Break{"InAChoiceBox", Clock{}, {DosEnter, DosDown, DosCtrlBreak}, 0},
+                      Break{"CtrlCInAChoiceBox", Clock{}, {DosEnter, DosDown, DosCtrlC}, 0},
+                      Break{"AtThePrompt", Clock{2026, 3, 1, 9, 30, 0}, {DosChar('a'), DosCtrlBreak}, 0},
+                      Break{"BetweenTheRuns", Clock{}, Join({UltrasoundRoad, {DosCtrlBreakAtNextRequest}}), 1}),
     [](const ::testing::TestParamInfo<Break>& info) { return std::string(info.param.name); });
+
+struct Leftover {
+    const char* name;
+    std::string playerActions;  // per run, see DosSetup
+    size_t runs;
+    std::string firstRow;  // of the screen left at the end
+};
+
+void PrintTo(const Leftover& leftover, std::ostream* out) { *out << leftover.name; }
+
+class PlayerLeftover : public DosScenario, public ::testing::WithParamInterface<Leftover> {};
+
+// Whatever the player leaves behind, the launcher ends in order: no hang,
+// exit code 0, no response file, the screen in 80x25 text mode 3 with a
+// visible cursor. Keys it left are drained without acting (its Ctrl-Break
+// key 0000h, a Ctrl-C) and skip the ending; a player that stays resident
+// gets its second run all the same, or, where no memory is left for the
+// launcher to go on, one line says so.
+TEST_P(PlayerLeftover, EndsInOrder) {
+    const Leftover& leftover = GetParam();
+    DosMachine machine;
+    DosSetup setup;
+    setup.keys = UltrasoundRoad;
+    setup.playerActions = leftover.playerActions;
+    setup.timeoutSeconds = 20;
+    DosOutcome outcome = Run(machine, setup);
+    EXPECT_EQ(outcome.exitText, "0");
+    ASSERT_EQ(outcome.runs.size(), leftover.runs);
+    EXPECT_EQ(outcome.runs[0].response, ExpectedFile("ultrasound-main.bak"));
+    if (leftover.runs == 2) {
+        EXPECT_EQ(outcome.runs[1].response, ExpectedFile("ultrasound-ending.bak"));
+        ASSERT_TRUE(outcome.runs[1].screen.has_value());
+        EXPECT_EQ(SnapshotRow(*outcome.runs[1].screen, 0), "-PELTRANOX v85-");
+    }
+    EXPECT_FALSE(machine.Exists("QUENDRAL.BAK"));
+    ASSERT_TRUE(outcome.finalScreen.has_value());
+    EXPECT_EQ(outcome.finalScreen->mode, 3);
+    EXPECT_EQ(FinalRow(outcome, 0), leftover.firstRow);
+    for (int row = 1; row < 25; ++row) EXPECT_EQ(FinalRow(outcome, row), "") << "row " << row;
+    EXPECT_EQ(outcome.finalScreen->cursorStart, 6);
+    EXPECT_EQ(outcome.finalScreen->cursorEnd, 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, PlayerLeftover,
+                         ::testing::Values(Leftover{"CtrlBreakInTheFirstRun", "B", 1, ""},
+                                           Leftover{"CtrlBreakInTheSecondRun", "-B", 2, ""},
+                                           Leftover{"CtrlCKeyAndGraphicsMode", "C", 1, ""},
+                                           Leftover{"StaysResident", "R", 2, ""},
+                                           Leftover{"StaysResidentWithNearlyAllMemory", "F", 1,
+                                                    "The player stayed resident: no memory is left to go on."}),
+                         [](const ::testing::TestParamInfo<Leftover>& info) { return std::string(info.param.name); });
+
+// Started with too little memory for its data and stack, the launcher says
+// how much it needs, in one line, and ends; given that much (and a little
+// for the copy of the environment MS-DOS makes), it starts.
+TEST_F(DosScenario, TooLittleMemoryIsSaid) {
+    std::optional<size_t> end = LauncherSymbolValue("__end");
+    ASSERT_TRUE(end.has_value()) << "no __end in the linker map";
+    size_t needed = (*end + 1023) / 1024;
+    {
+        DosMachine machine;
+        DosSetup setup;
+        setup.freeKilobytes = 32;
+        DosOutcome outcome = Run(machine, setup);
+        EXPECT_EQ(outcome.exitText, "0");
+        EXPECT_TRUE(outcome.runs.empty());
+        EXPECT_EQ(FinalRow(outcome, 0), "Not enough memory: this program needs " + std::to_string(needed) + " KB.");
+        EXPECT_EQ(FinalRow(outcome, 1), "");
+    }
+    {
+        DosMachine machine;
+        DosSetup setup;
+        setup.freeKilobytes = static_cast<int>(needed) + 1;
+        setup.keys = {DosEscape};
+        DosOutcome outcome = Run(machine, setup);
+        EXPECT_EQ(outcome.exitText, "0");
+        EXPECT_EQ(FinalRow(outcome, 0), "Thanks for looking at our setup screen ;)");
+    }
+}
 
 // A key waiting when the first run ends skips the ending; it is drained,
 // and the response file is erased all the same.
@@ -292,8 +386,13 @@ TEST_F(DosScenario, MemoryLeftToThePlayer) {
         setup.keys = UltrasoundRoad;
         DosOutcome outcome = Run(machine, setup);
         ASSERT_EQ(outcome.runs.size(), 2u);
-        underLauncher = outcome.runs[0].freeBytes;
-        EXPECT_EQ(outcome.runs[1].freeBytes, underLauncher) << "the launcher's memory grew between the runs";
+        // The data packed for the second run differ by a few bytes (buffers
+        // hold other text), and the block is cut at a paragraph boundary: one
+        // paragraph more is rounding, anything beyond it growth. The figure is
+        // that of the run that left less.
+        long first = outcome.runs[0].freeBytes, second = outcome.runs[1].freeBytes;
+        EXPECT_LE(first - second, 16) << "the launcher's memory grew between the runs";
+        underLauncher = std::min(first, second);
     }
     long resident = fromRunner - underLauncher;
     std::printf(

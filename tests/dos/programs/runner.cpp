@@ -1,6 +1,8 @@
 // Runs a program and records how it ended:
-//   RUNNER.COM <result file> <program> [<tail>]
-// The program is started through EXEC (4B00h) with the rest of the line
+//   RUNNER.COM [/FREE:<n>] <result file> <program> [<tail>]
+// With /FREE:n the runner first takes all free memory but n KB, so that the
+// program starts with little memory. The program is started through EXEC
+// (4B00h) with the rest of the line
 // after the blank that follows its name as its command tail, unchanged. The
 // result file then holds the exit code in decimal, followed by " type <n>"
 // when the program did not end normally, or "exec error <n>" when it could not
@@ -19,6 +21,19 @@ int main() {
     const char* end = tail + CommandTailLength();
     char resultPath[128], program[128];
     TakeWord(tail, end, resultPath);
+    if (resultPath[0] == '/') {
+        const char* figure = resultPath + 6;  // after "/FREE:"
+        uint32_t kilobytes = ParseDecimal(figure, figure + 5);
+        DosRegisters largest = RegistersWithAx(0x4800);
+        largest.bx = 0xFFFF;
+        CallDos(largest);
+        // What is left of the block after the allocation: less its header.
+        DosRegisters take = RegistersWithAx(0x4800);
+        take.bx = (largest.bx & 0xFFFF) - kilobytes * 64 - 1;
+        CallDos(take);
+        if (take.carry) return 1;
+        TakeWord(tail, end, resultPath);
+    }
     TakeWord(tail, end, program);
     if (tail < end) ++tail;  // the one blank after the name
 
