@@ -7,9 +7,11 @@
 // differ, each run reached by the cheapest cursor move (cup, home, vpa, hpa,
 // cud/cud1, cuu/cuu1, cuf/cuf1, cub/cub1, cr, or writing over a few
 // unchanged cells) and drawn after the cheapest change of look (sgr0, bold,
-// rev, setaf, setab, op, smacs/rmacs: only what differs). The pen is left as
-// it is between updates; ResetCellPen puts it back to plain before the
-// terminal is handed to anyone else.
+// rev, setaf, setab, op, smacs/rmacs: only what differs); a run of one
+// character in one look may go out repeated (rep) or, for blanks, erased
+// (ech, el) where that is shorter. The pen is left as it is between
+// updates; ResetCellPen puts it back to plain before the terminal is handed
+// to anyone else.
 //
 // Characters are code page 437, shown in the locale's encoding: UTF-8 where
 // the locale is, otherwise the six frame characters through the terminal's
