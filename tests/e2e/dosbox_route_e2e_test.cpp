@@ -18,7 +18,6 @@
 #include "demo_directory.h"
 #include "demo_files.h"
 #include "e2e_common.h"
-#include "faked_clock.h"
 #include "file_bytes.h"
 #include "setup_roads.h"
 
@@ -93,8 +92,7 @@ struct Emulator {
     TemporaryDirectory drive;
     explicit Emulator(const std::string& dosbox = "") {
         const std::string r = record.Path();
-        // DOSBox runs on the real clock.
-        std::string script = "#!/bin/sh\nunset LD_PRELOAD FAKETIME FAKETIME_DONT_FAKE_MONOTONIC\n";
+        std::string script = "#!/bin/sh\n";
         if (dosbox.empty())
             script += "if [ \"$1\" = -version ]; then echo 'DOSBox version 0.74-3, copyright'; exit 0; fi\n";
         else
@@ -145,18 +143,9 @@ bool ProcessGone(pid_t pid, int ms = 5000) {
 }
 
 // The launch with the terminal's normal environment for these tests: no
-// display unless a case sets one, a scratch HOME, and a weekday's clock
-// where libfaketime is there, so that no calendar notice comes first and
-// the response files are the weekday's. Not in the sanitizer build: there
-// the preloaded sanitizer runtime with libfaketime stops the shell that
-// stands in for DOSBox.
+// display unless a case sets one, a scratch HOME.
 Launch LaunchIn(const DemoDirectory& demo, const std::string& searchPath, const std::string& temporary) {
-#ifdef QUENDRAL_SANITIZE
-    static const std::string libfaketime;
-#else
-    static const std::string libfaketime = FindLibFaketime();
-#endif
-    Launch launch = libfaketime.empty() ? demo.LaunchLauncher() : LaunchAt(demo, libfaketime, "2026-03-11 12:00:00");
+    Launch launch = demo.LaunchLauncher();
     launch.environment["PATH"] = searchPath;
     launch.environment["TMPDIR"] = temporary;
     launch.environment["HOME"] = temporary;
