@@ -168,6 +168,15 @@ Launch HeadlessLaunch(const DemoDirectory& demo, const Emulator& emulator, const
 
 #ifdef DOS_CARD_PROBE
 const std::string CardProbe = DOS_CARD_PROBE;
+
+// Starts the launcher in a headless DOSBox, takes the Ultrasound road and
+// waits until the card probe has begun run 1 (it holds there while E:\HOLD
+// exists); false when any step does not come.
+bool ReachRunOne(TerminalSession& term, const DemoDirectory& demo, const Emulator& emulator,
+                 const TemporaryDirectory& temporary) {
+    return term.Start(HeadlessLaunch(demo, emulator, temporary.Path())) && TakeRoad(term, UltrasoundRoad()) &&
+           term.WaitUntil([&](const TerminalSession&) { return emulator.Exists("PROBE1.TXT"); }, "run 1", 30000);
+}
 #endif
 
 }  // namespace
@@ -431,17 +440,14 @@ TEST(DosboxRoute, CtrlCAndSignalsDuringADosboxRunEndTheLauncher) {
         TemporaryDirectory temporary;
         emulator.Put("HOLD");
         TerminalSession term;
-        ASSERT_TRUE(term.Start(HeadlessLaunch(demo, emulator, temporary.Path())));
-        ASSERT_TRUE(TakeRoad(term, UltrasoundRoad()));
+        ASSERT_TRUE(ReachRunOne(term, demo, emulator, temporary));
         if (c.run == 2) {
-            ASSERT_TRUE(
-                term.WaitUntil([&](const TerminalSession&) { return emulator.Exists("PROBE1.TXT"); }, "run 1", 30000));
             emulator.Take("HOLD");
             ASSERT_TRUE(term.WaitUntil([&](const TerminalSession&) { return emulator.Calls() == 2; }, "run 2", 30000));
             emulator.Put("HOLD");
+            ASSERT_TRUE(
+                term.WaitUntil([&](const TerminalSession&) { return emulator.Exists("PROBE2.TXT"); }, "run 2", 30000));
         }
-        const std::string report = "PROBE" + std::to_string(c.run) + ".TXT";
-        ASSERT_TRUE(term.WaitUntil([&](const TerminalSession&) { return emulator.Exists(report); }, "the run", 30000));
         if (c.keys[0] != 0)
             term.Send(c.keys);
         else
@@ -477,10 +483,7 @@ TEST(DosboxRoute, DosboxClosedBeforeThePlayerEndedStopsTheDemo) {
         TemporaryDirectory temporary;
         emulator.Put("HOLD");
         TerminalSession term;
-        ASSERT_TRUE(term.Start(HeadlessLaunch(demo, emulator, temporary.Path())));
-        ASSERT_TRUE(TakeRoad(term, UltrasoundRoad()));
-        ASSERT_TRUE(
-            term.WaitUntil([&](const TerminalSession&) { return emulator.Exists("PROBE1.TXT"); }, "run 1", 30000));
+        ASSERT_TRUE(ReachRunOne(term, demo, emulator, temporary));
         kill(emulator.Pid(1), signal);
         ASSERT_TRUE(term.WaitExit(20000));
         EXPECT_TRUE(term.Exit().exited);
@@ -519,10 +522,7 @@ TEST(DosboxRoute, ThePlayersKeysDecideTheEnding) {
         if (c.playerLeavesAKey) emulator.Put("KEY");
         emulator.Put("HOLD");
         TerminalSession term;
-        ASSERT_TRUE(term.Start(HeadlessLaunch(demo, emulator, temporary.Path())));
-        ASSERT_TRUE(TakeRoad(term, UltrasoundRoad()));
-        ASSERT_TRUE(
-            term.WaitUntil([&](const TerminalSession&) { return emulator.Exists("PROBE1.TXT"); }, "run 1", 30000));
+        ASSERT_TRUE(ReachRunOne(term, demo, emulator, temporary));
         const std::string tty = TerminalPath(term.Pid());
         if (c.typed[0] != 0) term.Send(c.typed);
         term.Pause(200);
@@ -548,10 +548,7 @@ TEST(DosboxRoute, DosboxNeverOutlivesTheLauncher) {
     emulator.Put("HOLD");
     {
         TerminalSession term;
-        ASSERT_TRUE(term.Start(HeadlessLaunch(demo, emulator, temporary.Path())));
-        ASSERT_TRUE(TakeRoad(term, UltrasoundRoad()));
-        ASSERT_TRUE(
-            term.WaitUntil([&](const TerminalSession&) { return emulator.Exists("PROBE1.TXT"); }, "run 1", 30000));
+        ASSERT_TRUE(ReachRunOne(term, demo, emulator, temporary));
         term.Signal(SIGKILL);
         ASSERT_TRUE(term.WaitExit());
         EXPECT_TRUE(ProcessGone(emulator.Pid(1))) << "DOSBox still runs";

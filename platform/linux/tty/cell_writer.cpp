@@ -127,6 +127,23 @@ void Keep(Bytes& best, const Bytes& candidate) {
     if (candidate.length < best.length) memcpy(&best, &candidate, sizeof best);
 }
 
+// Keeps the cheaper of `steps` moves one way: the capability that takes a
+// count (`many`), or up to eight of the one-step capability (`one`); either
+// may be missing.
+void KeepSteps(Bytes& best, const char* many, const char* one, int steps) {
+    Bytes candidate;
+    if (many != nullptr) {
+        candidate.length = 0;
+        Put1(candidate, many, steps);
+        Keep(best, candidate);
+    }
+    if (one != nullptr && steps <= 8) {
+        candidate.length = 0;
+        for (int i = 0; i < steps; ++i) Put(candidate, one);
+        Keep(best, candidate);
+    }
+}
+
 // ---- The output ----
 
 char Out[8192];
@@ -417,32 +434,8 @@ bool Horizontal(Bytes& bytes, int from, int to) {
         }
         Keep(best, candidate);
     }
-    if (from >= 0 && to > from) {
-        int steps = to - from;
-        if (Cap.cuf != nullptr) {
-            candidate.length = 0;
-            Put1(candidate, Cap.cuf, steps);
-            Keep(best, candidate);
-        }
-        if (Cap.cuf1 != nullptr && steps <= 8) {
-            candidate.length = 0;
-            for (int i = 0; i < steps; ++i) Put(candidate, Cap.cuf1);
-            Keep(best, candidate);
-        }
-    }
-    if (from >= 0 && to < from) {
-        int steps = from - to;
-        if (Cap.cub != nullptr) {
-            candidate.length = 0;
-            Put1(candidate, Cap.cub, steps);
-            Keep(best, candidate);
-        }
-        if (Cap.cub1 != nullptr && steps <= 8) {
-            candidate.length = 0;
-            for (int i = 0; i < steps; ++i) Put(candidate, Cap.cub1);
-            Keep(best, candidate);
-        }
-    }
+    if (from >= 0 && to > from) KeepSteps(best, Cap.cuf, Cap.cuf1, to - from);
+    if (from >= 0 && to < from) KeepSteps(best, Cap.cub, Cap.cub1, from - to);
     if (best.length == NoCandidate) return false;
     PutRaw(bytes, best.text, best.length);
     return true;
@@ -465,16 +458,7 @@ bool Vertical(Bytes& bytes, int from, int to) {
     const char* many = to > from ? Cap.cud : Cap.cuu;
     const char* one = to > from ? Cap.cud1 : Cap.cuu1;
     if (one != nullptr && to > from && !NewlineKeepsColumn && strcmp(one, "\n") == 0) one = nullptr;
-    if (many != nullptr) {
-        candidate.length = 0;
-        Put1(candidate, many, steps);
-        Keep(best, candidate);
-    }
-    if (one != nullptr && steps <= 8) {
-        candidate.length = 0;
-        for (int i = 0; i < steps; ++i) Put(candidate, one);
-        Keep(best, candidate);
-    }
+    KeepSteps(best, many, one, steps);
     if (best.length == NoCandidate) return false;
     PutRaw(bytes, best.text, best.length);
     return true;

@@ -36,13 +36,7 @@ static void Echo(const char* bytes, size_t length) { WriteAll(STDOUT_FILENO, byt
 static void OnStopWhileEditing(int) {
     int saved = errno;
     tcsetattr(STDIN_FILENO, TCSANOW, &LineModes);
-    signal(SIGTSTP, SIG_DFL);
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    raise(SIGTSTP);
-    // Running again.
+    StopNow();
     signal(SIGTSTP, OnStopWhileEditing);
     if (EditModesOn) tcsetattr(STDIN_FILENO, TCSANOW, &EditModes);
     errno = saved;

@@ -80,6 +80,18 @@ static void OnFatalSignal(int number) {
     raise(number);
 }
 
+// From a Ctrl-Z handler: stops the program as the signal's default action
+// would, and returns once it runs again (the handler is then unset: the
+// caller puts it back). Only async-signal-safe calls.
+void StopNow() {
+    signal(SIGTSTP, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    raise(SIGTSTP);
+}
+
 // Ctrl-Z: the terminal is given back as found (pen reset, cursor shown,
 // keypad mode off, the user's screen back, the modes found), the program
 // stops; on resuming it takes the terminal again and the next wait repaints
@@ -94,13 +106,7 @@ static void OnStop(int) {
         (void)ignored;
         if (HaveFoundModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &FoundModes);
     }
-    signal(SIGTSTP, SIG_DFL);
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    raise(SIGTSTP);
-    // Running again.
+    StopNow();
     struct sigaction action;
     memset(&action, 0, sizeof action);
     sigemptyset(&action.sa_mask);

@@ -63,6 +63,9 @@ int WaitForChild(pid_t child, int& status);
 // Gives the terminal back with the pre-built bytes (the launcher's screen
 // left, the modes found) and dies of the signal.
 [[noreturn]] void DieOfSignal(int number);
+// From a Ctrl-Z handler: stops the program as the default action would;
+// returns when it runs again, with the handler unset.
+void StopNow();
 // In the child before exec: the dispositions the launcher was started with.
 void ResetSignalsInChild();
 // Puts the terminal modes found at start-up back.
