@@ -53,16 +53,12 @@ static void ResolveProgram(const char* wanted, char* found, char* program) {
 // Starts the program with the tail as its one argument (none when the tail
 // is empty); -1 when no process could be made. A program that cannot be
 // executed ends at once with 127, which nobody examines.
-// When the DOS route is active the emulator runs in the program's place.
-static pid_t StartChild(const char* program, char* name, char* argument, const DosRoute& dos) {
+static pid_t StartChild(const char* program, char* name, char* argument) {
     char* arguments[] = {name, argument[0] != 0 ? argument : nullptr, nullptr};
-    const char* file = dos.active ? dos.file : program;
-    char* const* command = dos.active ? dos.arguments : arguments;
     pid_t child = fork();
     if (child == 0) {
         ResetSignalsInChild();
-        if (dos.active) QuietDosChild();
-        execv(file, command);
+        execv(program, arguments);
         _exit(127);
     }
     return child;
@@ -159,7 +155,7 @@ void RunProgram(const ShortString& path, const ShortString& tail) {
     bool screenShown = TerminalTaken;
     if (screenShown) HandOverTerminal();
     IgnoreSignalsForChild();
-    pid_t child = StartChild(program, found, argument, dos);
+    pid_t child = StartChild(program, found, argument);
     int status = 0;
     int received = child > 0 ? WaitForChild(child, status) : 0;
     if (received != 0) {
